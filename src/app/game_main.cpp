@@ -1,0 +1,143 @@
+#include "app/game_main.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "app/script.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kScriptHelp =
+    R"(Scripts (--script FILE): one command a line; '#' starts a comment.
+  run SECONDS              advance real time at the target frame rate
+  frames N                 run N frames
+  click PATH               press the button at PATH, e.g. Canvas/Menu/PlayButton
+  key NAME down|up         a key goes down or up (e.g. space, left, escape, w)
+  touch X Y down|move|up   finger 0 at X, Y in reference pixels (1920x1080, origin bottom-left)
+  set-online yes|no        the network is reachable or not
+  expect-scene NAME        the active scene is NAME
+  expect-active PATH yes|no
+  expect-text PATH TEXT    the text at PATH reads TEXT (the rest of the line)
+  dump-prefs               print the preference store as JSON
+  dump-save                print the saved game as JSON
+  dump-tree                print the loaded scenes' objects and their active flags
+  quit                     end the run
+Paths and texts with spaces may be written in double quotes.
+
+Exit status: 0 when the run ends normally; 1 when an expect-* or click fails
+(the line number and what was found go to standard error); 2 for an unknown
+command, a bad argument, an unreadable script or bad options.)";
+
+bool readFile(const std::filesystem::path& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return true;
+}
+
+void configure(engine::Engine& engine, const RunOptions& options) {
+  if (options.offline) engine.app().setOnline(false);
+  if (options.memoryMb) engine.app().setSystemMemorySizeMb(*options.memoryMb);
+  if (engine.sceneCountInBuild() > 0) engine.loadScene(0);
+}
+
+// Without a script the game runs in real time until it quits or its time is up.
+void runPaced(engine::Engine& engine, double maxSeconds) {
+  using Clock = std::chrono::steady_clock;
+  auto next = Clock::now();
+  while (!engine.app().quitRequested()) {
+    if (maxSeconds > 0 && engine.clock().unscaledTime() >= maxSeconds - 1e-9) break;
+    double frame = engine.app().targetFrameSeconds();
+    engine.tick(frame);
+    next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame));
+    std::this_thread::sleep_until(next);
+  }
+}
+
+}  // namespace
+
+std::filesystem::path defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+    return std::filesystem::path(xdg) / "offroad";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".local" / "share" / "offroad";
+  }
+  return std::filesystem::current_path() / "offroad-data";
+}
+
+int runGame(const RunOptions& options) {
+  std::string scriptText;
+  ParsedScript script;
+  if (!options.script.empty()) {
+    if (!readFile(options.script, scriptText)) {
+      engine::log::error("cannot read script '" + options.script.string() + "'");
+      return 2;
+    }
+    script = parseScript(scriptText);
+    if (!script.error.empty()) {
+      engine::log::error("script " + script.error);
+      return 2;
+    }
+  }
+
+  engine::EngineOptions engineOptions;
+  engineOptions.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+  engineOptions.seed = options.seed;
+  engine::Engine engine(engineOptions);
+  configure(engine, options);
+
+  if (!options.headless) {
+    engine::log::info("no window in this build yet; running headless");
+  }
+  if (options.script.empty()) {
+    runPaced(engine, options.maxSeconds);
+    return 0;
+  }
+  ScriptRunner runner(engine, std::cout);
+  runner.maxSeconds = options.maxSeconds;
+  return ScriptRunner::exitCode(runner.run(script));
+}
+
+int gameMain(int argc, char** argv) {
+  CLI::App cli{"offroad: an off-road driving game", "offroad"};
+  cli.footer(kScriptHelp);
+  RunOptions options;
+  int memoryMb = 0;
+  cli.add_flag("--headless", options.headless, "Run without a window (scripts, tests, CI)");
+  cli.add_option("--data-dir", options.dataDir,
+                 "Folder of prefs.json and SavedGame.json (default: $XDG_DATA_HOME/offroad, "
+                 "else ~/.local/share/offroad)");
+  cli.add_flag("--offline", options.offline, "Start with the network unreachable");
+  auto* memory = cli.add_option("--memory-mb", memoryMb, "Device memory to report, in megabytes")
+                     ->check(CLI::Range(1, 1 << 20));
+  cli.add_option("--seed", options.seed, "Seed of the game's random choices (default 1)");
+  cli.add_option("--script", options.script, "Run the commands in FILE (see below)")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--max-seconds", options.maxSeconds,
+                 "Stop after this much game-run real time (0: no limit)")
+      ->check(CLI::NonNegativeNumber);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    cli.exit(e);
+    return 2;
+  }
+  if (*memory) options.memoryMb = memoryMb;
+  return runGame(options);
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The offroad executable: command line, the game's engine, and the run loop.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct RunOptions {
+  bool headless = false;
+  std::filesystem::path dataDir;  // empty: the default under the XDG data home
+  bool offline = false;
+  std::optional<int> memoryMb;
+  std::uint64_t seed = 1;
+  std::filesystem::path script;  // empty: no script
+  double maxSeconds = 0;         // 0: no limit
+};
+
+// $XDG_DATA_HOME/offroad, else ~/.local/share/offroad, else ./offroad-data.
+std::filesystem::path defaultDataDir();
+
+// Runs the game; returns the process exit code.
+int runGame(const RunOptions& options);
+
+// Parses the command line and runs the game.
+int gameMain(int argc, char** argv);
+
+}  // namespace app

@@ -1,0 +1,276 @@
+#include "app/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/storage/prefs.h"
+#include "engine/ui.h"
+
+namespace app {
+
+namespace {
+
+// Reads one token at `pos`: a bare word or a "quoted string" with \" and \\.
+// Returns false on an unterminated quote.
+bool nextToken(std::string_view text, std::size_t& pos, std::string& token, bool& found) {
+  while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+  found = pos < text.size();
+  token.clear();
+  if (!found) return true;
+  if (text[pos] != '"') {
+    while (pos < text.size() && !std::isspace(static_cast<unsigned char>(text[pos]))) {
+      token += text[pos++];
+    }
+    return true;
+  }
+  ++pos;
+  while (pos < text.size()) {
+    char c = text[pos++];
+    if (c == '"') return true;
+    if (c == '\\' && pos < text.size()) c = text[pos++];
+    token += c;
+  }
+  return false;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+bool parseNumber(const std::string& text, double& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+bool parseCount(const std::string& text, long& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value >= 0;
+}
+
+bool isOneOf(const std::string& word, std::initializer_list<std::string_view> choices) {
+  for (auto choice : choices) {
+    if (word == choice) return true;
+  }
+  return false;
+}
+
+// Checks a command's arguments; returns what is wrong, or an empty string.
+std::string checkArguments(const ScriptCommand& c) {
+  const auto& a = c.arguments;
+  auto count = [&](std::size_t n) -> std::string {
+    return a.size() == n ? "" : c.name + " takes " + std::to_string(n) + " argument(s)";
+  };
+  double number = 0;
+  long whole = 0;
+  if (c.name == "run") {
+    if (auto e = count(1); !e.empty()) return e;
+    if (!parseNumber(a[0], number) || number < 0)
+      return "run needs seconds >= 0, got '" + a[0] + "'";
+  } else if (c.name == "frames") {
+    if (auto e = count(1); !e.empty()) return e;
+    if (!parseCount(a[0], whole)) return "frames needs a whole number >= 0, got '" + a[0] + "'";
+  } else if (c.name == "click" || c.name == "expect-scene") {
+    return count(1);
+  } else if (c.name == "key") {
+    if (auto e = count(2); !e.empty()) return e;
+    if (!isOneOf(a[1], {"down", "up"})) return "key needs down or up, got '" + a[1] + "'";
+  } else if (c.name == "touch") {
+    if (auto e = count(3); !e.empty()) return e;
+    if (!parseNumber(a[0], number) || !parseNumber(a[1], number))
+      return "touch needs X and Y numbers";
+    if (!isOneOf(a[2], {"down", "move", "up"}))
+      return "touch needs down, move or up, got '" + a[2] + "'";
+  } else if (c.name == "set-online") {
+    if (auto e = count(1); !e.empty()) return e;
+    if (!isOneOf(a[0], {"yes", "no"})) return "set-online needs yes or no, got '" + a[0] + "'";
+  } else if (c.name == "expect-active") {
+    if (auto e = count(2); !e.empty()) return e;
+    if (!isOneOf(a[1], {"yes", "no"})) return "expect-active needs yes or no, got '" + a[1] + "'";
+  } else if (c.name == "expect-text") {
+    return count(2);
+  } else if (isOneOf(c.name, {"dump-prefs", "dump-save", "dump-tree", "quit"})) {
+    return count(0);
+  } else {
+    return "unknown command '" + c.name + "'";
+  }
+  return "";
+}
+
+}  // namespace
+
+ParsedScript parseScript(std::string_view text) {
+  ParsedScript script;
+  int lineNumber = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = trim(text.substr(start, end - start));
+    start = end + 1;
+    ++lineNumber;
+    if (line.empty() || line.front() == '#') continue;
+
+    ScriptCommand command;
+    command.line = lineNumber;
+    std::size_t pos = 0;
+    std::string token;
+    bool found = false;
+    bool closed = nextToken(line, pos, command.name, found);
+    while (closed && found) {
+      if (command.name == "expect-text" && command.arguments.size() == 1) {
+        // The text is the rest of the line, quoted or not.
+        std::string_view rest = trim(line.substr(pos));
+        std::size_t restPos = 0;
+        if (!rest.empty() && rest.front() == '"') {
+          closed = nextToken(rest, restPos, token, found);
+          if (closed && !trim(rest.substr(restPos)).empty()) closed = false;
+        } else {
+          token = std::string(rest);
+        }
+        command.arguments.push_back(token);
+        break;
+      }
+      closed = nextToken(line, pos, token, found);
+      if (closed && found) command.arguments.push_back(token);
+    }
+    if (command.name == "expect-text" && command.arguments.size() == 1)
+      command.arguments.push_back("");
+    std::string problem = closed ? checkArguments(command) : "unterminated quote";
+    if (!problem.empty()) {
+      script.error = "line " + std::to_string(lineNumber) + ": " + problem;
+      script.errorLine = lineNumber;
+      return script;
+    }
+    script.commands.push_back(std::move(command));
+  }
+  return script;
+}
+
+ScriptRunner::ScriptRunner(engine::Engine& engine, std::ostream& out)
+    : engine_(engine), out_(out) {}
+
+int ScriptRunner::exitCode(ScriptOutcome outcome) {
+  switch (outcome) {
+    case ScriptOutcome::Finished:
+    case ScriptOutcome::Quit:
+      return 0;
+    case ScriptOutcome::Failed:
+      return 1;
+    case ScriptOutcome::Invalid:
+      return 2;
+  }
+  return 2;
+}
+
+ScriptOutcome ScriptRunner::run(const ParsedScript& script) {
+  if (!script.error.empty()) {
+    engine::log::error("script " + script.error);
+    return ScriptOutcome::Invalid;
+  }
+  for (const ScriptCommand& command : script.commands) {
+    if (command.name == "quit") {
+      engine_.app().quit();
+      return ScriptOutcome::Quit;
+    }
+    if (!execute(command)) return ScriptOutcome::Failed;
+    out_.flush();
+    if (engine_.app().quitRequested()) return ScriptOutcome::Quit;
+    if (timeIsUp()) {
+      engine::log::info("script stopped at line " + std::to_string(command.line) +
+                        ": the run reached its time limit");
+      return ScriptOutcome::Finished;
+    }
+  }
+  return ScriptOutcome::Finished;
+}
+
+bool ScriptRunner::fail(const ScriptCommand& command, const std::string& what) {
+  std::string text = command.name;
+  for (const auto& argument : command.arguments) text += " " + argument;
+  engine::log::error("script line " + std::to_string(command.line) + ": " + text + ": " + what);
+  return false;
+}
+
+bool ScriptRunner::timeIsUp() const {
+  return maxSeconds > 0 && engine_.clock().unscaledTime() >= maxSeconds - 1e-9;
+}
+
+void ScriptRunner::advance(double seconds) {
+  if (maxSeconds > 0) seconds = std::min(seconds, maxSeconds - engine_.clock().unscaledTime());
+  if (seconds > 0) engine_.run(seconds);
+}
+
+void ScriptRunner::advanceFrames(long frames) {
+  for (long i = 0; i < frames && !engine_.app().quitRequested() && !timeIsUp(); ++i) {
+    engine_.tick(engine_.app().targetFrameSeconds());
+  }
+}
+
+bool ScriptRunner::execute(const ScriptCommand& c) {
+  const auto& a = c.arguments;
+  if (c.name == "run") {
+    advance(std::stod(a[0]));
+  } else if (c.name == "frames") {
+    advanceFrames(std::stol(a[0]));
+  } else if (c.name == "click") {
+    engine::GameObject* object = engine_.findIncludingInactive(a[0]);
+    if (!object) return fail(c, "no object at that path");
+    if (!object->activeInHierarchy()) return fail(c, "the object is inactive");
+    auto* button = object->getComponent<engine::Button>();
+    if (!button) return fail(c, "the object has no button");
+    if (!button->click()) return fail(c, "the button is not interactable");
+  } else if (c.name == "key") {
+    engine_.input().queueKey(a[0], a[1] == "down");
+  } else if (c.name == "touch") {
+    engine::Vec2 position{static_cast<float>(std::stod(a[0])), static_cast<float>(std::stod(a[1]))};
+    auto phase = a[2] == "down"   ? engine::TouchPhase::Began
+                 : a[2] == "move" ? engine::TouchPhase::Moved
+                                  : engine::TouchPhase::Ended;
+    engine_.input().queueTouch(0, position, phase);
+  } else if (c.name == "set-online") {
+    engine_.app().setOnline(a[0] == "yes");
+  } else if (c.name == "expect-scene") {
+    const std::string& active = engine_.activeScene().name();
+    if (active != a[0]) return fail(c, "the active scene is '" + active + "'");
+  } else if (c.name == "expect-active") {
+    engine::GameObject* object = engine_.findIncludingInactive(a[0]);
+    if (!object) return fail(c, "no object at that path");
+    bool wanted = a[1] == "yes";
+    if (object->activeInHierarchy() != wanted) {
+      return fail(c, std::string("the object is ") + (wanted ? "inactive" : "active"));
+    }
+  } else if (c.name == "expect-text") {
+    engine::GameObject* object = engine_.findIncludingInactive(a[0]);
+    if (!object) return fail(c, "no object at that path");
+    auto* text = object->getComponent<engine::Text>();
+    if (!text) return fail(c, "the object has no text");
+    if (text->text != a[1]) return fail(c, "the text reads '" + text->text + "'");
+  } else if (c.name == "dump-prefs") {
+    out_ << engine_.prefs().toJsonText() << "\n";
+  } else if (c.name == "dump-save") {
+    out_ << (saveDumper ? saveDumper() : std::string("null")) << "\n";
+  } else if (c.name == "dump-tree") {
+    dumpTree();
+  }
+  return true;
+}
+
+void ScriptRunner::dumpTree() {
+  auto dump = [this](auto& self, const engine::GameObject& object, int depth) -> void {
+    out_ << std::string(static_cast<std::size_t>(depth) * 2, ' ') << object.name()
+         << (object.activeSelf() ? " [on]" : " [off]") << "\n";
+    for (int i = 0; i < object.childCount(); ++i) self(self, object.child(i), depth + 1);
+  };
+  for (engine::Scene* scene : engine_.loadedScenes()) {
+    out_ << "scene " << scene->name() << (scene == &engine_.activeScene() ? " (active)" : "")
+         << "\n";
+    for (const auto& root : scene->roots()) dump(dump, *root, 1);
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,82 @@
+#pragma once
+// Headless scripts: one command a line, driving a running game the way a
+// player would and checking what it shows.
+//
+//   # comments and blank lines are skipped
+//   run SECONDS            advance real time at the target frame rate
+//   frames N               run N frames
+//   click PATH             press the button at PATH ("Canvas/Menu/PlayButton")
+//   key NAME down|up       a key goes down or up
+//   touch X Y down|move|up finger 0 at reference pixels X, Y
+//   set-online yes|no      the network is reachable or not
+//   expect-scene NAME      the active scene is NAME
+//   expect-active PATH yes|no
+//   expect-text PATH TEXT  the Text at PATH reads TEXT (rest of the line; quotes optional)
+//   dump-prefs             the preference store as JSON, to standard output
+//   dump-save              the saved game as JSON, to standard output
+//   dump-tree              the loaded scenes' objects with their active flags
+//   quit                   end the run
+//
+// Names and paths with spaces may be written in double quotes.
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+struct ScriptCommand {
+  int line = 0;
+  std::string name;
+  std::vector<std::string> arguments;
+};
+
+struct ParsedScript {
+  std::vector<ScriptCommand> commands;
+  // "line N: ..." for the first malformed line; empty when the script is good.
+  std::string error;
+  int errorLine = 0;
+};
+
+// Checks every line before anything runs, so a typo late in a script costs nothing.
+ParsedScript parseScript(std::string_view text);
+
+enum class ScriptOutcome {
+  Finished,  // every command ran
+  Quit,      // the script or the game asked to quit
+  Failed,    // an expectation or a click failed (exit 1)
+  Invalid,   // malformed script (exit 2)
+};
+
+class ScriptRunner {
+ public:
+  // `out` receives the dumps; failures go to the log.
+  ScriptRunner(engine::Engine& engine, std::ostream& out);
+
+  // Prints the saved game for dump-save; set by the game once it has one.
+  std::function<std::string()> saveDumper;
+  // Stops `run` and `frames` once this much real time has passed in total (0: no limit).
+  double maxSeconds = 0;
+
+  ScriptOutcome run(const ParsedScript& script);
+  static int exitCode(ScriptOutcome outcome);
+
+ private:
+  bool execute(const ScriptCommand& command);
+  bool fail(const ScriptCommand& command, const std::string& what);
+  void advance(double seconds);
+  void advanceFrames(long frames);
+  bool timeIsUp() const;
+  void dumpTree();
+
+  engine::Engine& engine_;
+  std::ostream& out_;
+};
+
+}  // namespace app

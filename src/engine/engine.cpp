@@ -1,0 +1,594 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assert.h"
+#include "engine/log.h"
+#include "engine/storage/prefs.h"
+
+namespace engine {
+
+namespace {
+Engine* gCurrent = nullptr;
+constexpr double kTimeEpsilon = 1e-7;
+// Destroy callbacks may destroy more; this many rounds is plenty for any game.
+constexpr int kMaxSweepRounds = 64;
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), previousCurrent_(gCurrent), random_(options_.seed) {
+  gCurrent = this;
+  survivors_.reset(new Scene(*this, "DontDestroyOnLoad", -1));
+  survivors_->loaded_ = true;
+  // Until the first load there is one empty scene to put objects in.
+  Scene& untitled = createScene("Untitled", -1);
+  untitled.loaded_ = true;
+  activeScene_ = &untitled;
+}
+
+Engine::~Engine() {
+  // Objects get their onDisable and onDestroy, as when the game quits.
+  while (!scenes_.empty()) unloadNow(*scenes_.back());
+  while (!survivors_->roots_.empty()) destroyNow(*survivors_->roots_.front());
+  prefs_.reset();  // waits for the last flush to reach the disk
+  if (gCurrent == this) gCurrent = previousCurrent_;
+}
+
+Engine* Engine::current() { return gCurrent; }
+
+// --- Frames --------------------------------------------------------------------
+
+template <class Callback>
+void Engine::forEachRunning(Callback&& callback) {
+  // Components added during the pass wait for the next frame.
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c && c->stage_ == Component::Stage::Enabled && c->started_) callback(*c);
+  }
+}
+
+void Engine::tick(double realSeconds) {
+  input_.beginFrame();
+  const FrameTiming timing = clock_.advance(realSeconds);
+  runStarts();
+  for (int step = 0; step < timing.fixedSteps; ++step) {
+    forEachRunning(
+        [](Component& c) { detail::guarded(c, "fixedUpdate", [&] { c.fixedUpdate(); }); });
+    for (std::size_t i = 0; i < fixedStepSystems_.size(); ++i) {
+      fixedStepSystems_[i]->fixedStep(Clock::kFixedDeltaTime);
+    }
+    clock_.completeFixedStep();
+  }
+  forEachRunning([](Component& c) { detail::guarded(c, "update", [&] { c.update(); }); });
+  runInvokes();
+  routines_.resumeDue();
+  forEachRunning([](Component& c) { detail::guarded(c, "lateUpdate", [&] { c.lateUpdate(); }); });
+  audio_.advance(timing.unscaledDeltaTime);
+  endOfFrame();
+}
+
+void Engine::run(double realSeconds) {
+  double remaining = realSeconds;
+  while (remaining > 1e-9 && !app_.quitRequested()) {
+    double frame = std::min(app_.targetFrameSeconds(), remaining);
+    tick(frame);
+    remaining -= frame;
+  }
+}
+
+void Engine::runFrames(int frames) {
+  for (int i = 0; i < frames && !app_.quitRequested(); ++i) tick(app_.targetFrameSeconds());
+}
+
+void Engine::registerComponent(Component& component) {
+  if (component.registryIndex_ != SIZE_MAX) return;
+  component.registryIndex_ = components_.size();
+  components_.push_back(&component);
+}
+
+void Engine::unregisterComponent(Component& component) {
+  if (component.registryIndex_ == SIZE_MAX) return;
+  components_[component.registryIndex_] = nullptr;
+  component.registryIndex_ = SIZE_MAX;
+  ++nullSlots_;
+}
+
+void Engine::queueStart(Component& component) { startQueue_.emplace_back(&component); }
+
+void Engine::runStarts() {
+  // Starts may enable more components; those start in this same pass.
+  while (!startQueue_.empty()) {
+    std::vector<Ref<Component>> queue;
+    queue.swap(startQueue_);
+    for (auto& ref : queue) {
+      Component* c = ref.get();
+      if (!c || c->stage_ != Component::Stage::Enabled || c->started_) continue;
+      c->started_ = true;
+      detail::guarded(*c, "start", [&] { c->start(); });
+    }
+  }
+}
+
+void Engine::addFixedStepSystem(FixedStepSystem& system) {
+  if (std::find(fixedStepSystems_.begin(), fixedStepSystems_.end(), &system) ==
+      fixedStepSystems_.end()) {
+    fixedStepSystems_.push_back(&system);
+  }
+}
+
+void Engine::removeFixedStepSystem(FixedStepSystem& system) {
+  std::erase(fixedStepSystems_, &system);
+}
+
+void Engine::setApplicationPaused(bool paused) {
+  if (app_.paused_ == paused) return;
+  app_.paused_ = paused;
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c && c->stage_ == Component::Stage::Enabled) {
+      detail::guarded(*c, "onApplicationPause", [&] { c->onApplicationPause(paused); });
+    }
+  }
+}
+
+PreferenceStore& Engine::prefs() {
+  if (!prefs_) prefs_ = std::make_unique<PreferenceStore>(options_.dataDir);
+  return *prefs_;
+}
+
+// --- Delayed calls ------------------------------------------------------------------
+
+void Engine::scheduleInvoke(Component& owner, std::string_view operation, double delay,
+                            double rate) {
+  invocations_.push_back(
+      {&owner, std::string(operation), clock_.time() + std::max(delay, 0.0), rate});
+}
+
+void Engine::cancelInvokes(const Component& owner, std::string_view operation, bool all) {
+  for (Invocation& invocation : invocations_) {
+    if (invocation.owner == &owner && (all || invocation.operation == operation)) {
+      invocation.cancelled = true;
+    }
+  }
+}
+
+bool Engine::hasInvoke(const Component& owner, std::string_view operation, bool all) const {
+  return std::any_of(invocations_.begin(), invocations_.end(), [&](const Invocation& invocation) {
+    return !invocation.cancelled && invocation.owner == &owner &&
+           (all || invocation.operation == operation);
+  });
+}
+
+void Engine::runInvokes() {
+  const double now = clock_.time();
+  const std::size_t count = invocations_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    // The call may schedule more, which moves the list: copy what we need.
+    Invocation& invocation = invocations_[i];
+    if (invocation.cancelled || invocation.due > now + kTimeEpsilon) continue;
+    Component* owner = invocation.owner;
+    std::string operation = invocation.operation;
+    if (invocation.rate > 0) {
+      invocation.due += invocation.rate;
+    } else {
+      invocation.cancelled = true;
+    }
+    owner->callOperation(operation);
+  }
+  std::erase_if(invocations_, [](const Invocation& invocation) { return invocation.cancelled; });
+}
+
+// --- Objects --------------------------------------------------------------------
+
+Scene& Engine::ensureActiveScene() {
+  if (!activeScene_) {
+    Scene& untitled = createScene("Untitled", -1);
+    untitled.loaded_ = true;
+    activeScene_ = &untitled;
+  }
+  return *activeScene_;
+}
+
+GameObject& Engine::createObject(std::string name) {
+  return ensureActiveScene().createObject(std::move(name));
+}
+
+GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
+  return instantiate(original, original.transform().localPosition(),
+                     original.transform().localRotation(), parent);
+}
+
+GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                                GameObject* parent) {
+  std::unique_ptr<GameObject> copy;
+  {
+    detail::CloneContext context;
+    copy = original.cloneTree(parent);
+    context.remapRefs();
+  }
+  copy->name_ += "(Clone)";
+  GameObject& result = *copy;
+  Scene* scene = parent ? parent->scene_ : &ensureActiveScene();
+  copy->setSceneRecursive(scene);
+  if (parent) {
+    parent->children_.push_back(std::move(copy));
+  } else {
+    scene->roots_.push_back(std::move(copy));
+  }
+  result.transform_.setPosition(position);
+  result.transform_.setRotation(rotation);
+  result.updateActiveInHierarchy();
+  if (scene) {
+    auto registerTree = [this](auto& self, GameObject& object) -> void {
+      for (auto& component : object.components_) registerComponent(*component);
+      for (auto& child : object.children_) self(self, *child);
+    };
+    registerTree(registerTree, result);
+    result.syncLifecycle();
+  }
+  return result;
+}
+
+void Engine::destroy(GameObject& object, double delaySeconds) {
+  if (object.isTemplate()) {
+    log::error("cannot destroy template object '" + object.name() + "'; its owner frees it");
+    return;
+  }
+  if (delaySeconds > 0) {
+    delayedDestroys_.push_back({Ref<GameObject>(object), clock_.time() + delaySeconds});
+    return;
+  }
+  if (object.destroyRequested_) return;
+  object.destroyRequested_ = true;
+  destroyQueue_.emplace_back(&object);
+}
+
+void Engine::destroy(Component& component) {
+  if (!component.hasGameObject() || component.gameObject().isTemplate()) {
+    log::error("cannot destroy a component that is not in a scene");
+    return;
+  }
+  if (component.destroyRequested_) return;
+  component.destroyRequested_ = true;
+  componentDestroyQueue_.emplace_back(&component);
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+  if (object.isTemplate()) {
+    log::error("cannot keep template object '" + object.name() + "' through loads");
+    return;
+  }
+  if (object.parent_) object.setParent(nullptr, true);
+  if (object.scene_ == survivors_.get()) return;
+  std::unique_ptr<GameObject> self = object.detach();
+  object.setSceneRecursive(survivors_.get());
+  survivors_->roots_.push_back(std::move(self));
+}
+
+void Engine::retire(Component& c) {
+  routines_.stopAll(c);
+  cancelInvokes(c, {}, true);
+  if (c.stage_ == Component::Stage::Enabled) {
+    c.stage_ = Component::Stage::Disabled;
+    detail::guarded(c, "onDisable", [&] { c.onDisable(); });
+  }
+  if (c.stage_ != Component::Stage::Created) {
+    c.stage_ = Component::Stage::Destroyed;
+    detail::guarded(c, "onDestroy", [&] { c.onDestroy(); });
+  }
+  c.stage_ = Component::Stage::Destroyed;
+  routines_.stopAll(c);  // in case onDestroy started one
+  cancelInvokes(c, {}, true);
+  unregisterComponent(c);
+  c.markDead();
+}
+
+void Engine::destroyNow(GameObject& object) {
+  if (!object.alive()) return;
+  object.destroyRequested_ = true;
+  // Everything below is told first, then retired, so onDestroy still sees
+  // the rest of the tree.
+  auto disableTree = [](auto& self, GameObject& at) -> void {
+    for (std::size_t i = 0; i < at.components_.size(); ++i) {
+      Component& c = *at.components_[i];
+      if (c.stage_ == Component::Stage::Enabled) {
+        c.stage_ = Component::Stage::Disabled;
+        detail::guarded(c, "onDisable", [&] { c.onDisable(); });
+      }
+    }
+    for (std::size_t i = 0; i < at.children_.size(); ++i) self(self, *at.children_[i]);
+  };
+  auto retireTree = [this](auto& self, GameObject& at) -> void {
+    at.destroyRequested_ = true;
+    for (std::size_t i = 0; i < at.components_.size(); ++i) retire(*at.components_[i]);
+    for (std::size_t i = 0; i < at.children_.size(); ++i) self(self, *at.children_[i]);
+    at.markDead();
+  };
+  disableTree(disableTree, object);
+  retireTree(retireTree, object);
+  std::unique_ptr<GameObject> owned = object.detach();
+}
+
+void Engine::destroyComponentNow(Component& component) {
+  if (!component.alive()) return;
+  retire(component);
+  GameObject& owner = component.gameObject();
+  std::erase_if(owner.components_, [&](const auto& c) { return c.get() == &component; });
+}
+
+void Engine::sweepDestroyed() {
+  for (int round = 0; round < kMaxSweepRounds; ++round) {
+    if (destroyQueue_.empty() && componentDestroyQueue_.empty()) break;
+    std::vector<Ref<Component>> components;
+    components.swap(componentDestroyQueue_);
+    for (auto& ref : components) {
+      if (Component* c = ref.get()) destroyComponentNow(*c);
+    }
+    std::vector<Ref<GameObject>> objects;
+    objects.swap(destroyQueue_);
+    for (auto& ref : objects) {
+      if (GameObject* o = ref.get()) destroyNow(*o);
+    }
+  }
+  if (nullSlots_ > 0) {
+    std::erase(components_, nullptr);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
+    nullSlots_ = 0;
+  }
+}
+
+void Engine::endOfFrame() {
+  const double now = clock_.time();
+  std::erase_if(delayedDestroys_, [&](DelayedDestroy& pending) {
+    GameObject* object = pending.object.get();
+    if (!object) return true;
+    if (pending.due > now + kTimeEpsilon) return false;
+    destroy(*object);
+    return true;
+  });
+  sweepDestroyed();
+  processSceneLoads();
+  sweepDestroyed();
+}
+
+// --- Finding ------------------------------------------------------------------------
+
+namespace {
+GameObject* findByName(const GameObject& at, std::string_view name, bool includeInactive) {
+  if (!includeInactive && !at.activeInHierarchy()) return nullptr;
+  if (at.name() == name) return const_cast<GameObject*>(&at);
+  for (int i = 0; i < at.childCount(); ++i) {
+    if (auto* found = findByName(at.child(i), name, includeInactive)) return found;
+  }
+  return nullptr;
+}
+
+void collectByTag(const GameObject& at, std::string_view tag, std::vector<GameObject*>& found,
+                  bool firstOnly) {
+  if (!at.activeInHierarchy() || (firstOnly && !found.empty())) return;
+  if (at.compareTag(tag)) found.push_back(const_cast<GameObject*>(&at));
+  for (int i = 0; i < at.childCount(); ++i) collectByTag(at.child(i), tag, found, firstOnly);
+}
+}  // namespace
+
+std::vector<Scene*> Engine::loadedScenes() const {
+  std::vector<Scene*> scenes;
+  for (const auto& scene : scenes_) scenes.push_back(scene.get());
+  if (!survivors_->roots_.empty()) scenes.push_back(survivors_.get());
+  return scenes;
+}
+
+static GameObject* findIn(const std::vector<Scene*>& scenes, std::string_view pathOrName,
+                          bool includeInactive) {
+  bool isPath = pathOrName.find('/') != std::string_view::npos;
+  for (Scene* scene : scenes) {
+    if (isPath) {
+      if (auto* found = scene->find(pathOrName, includeInactive)) return found;
+      continue;
+    }
+    for (const auto& root : scene->roots()) {
+      if (auto* found = findByName(*root, pathOrName, includeInactive)) return found;
+    }
+  }
+  return nullptr;
+}
+
+GameObject* Engine::find(std::string_view pathOrName) const {
+  return findIn(loadedScenes(), pathOrName, false);
+}
+
+GameObject* Engine::findIncludingInactive(std::string_view pathOrName) const {
+  return findIn(loadedScenes(), pathOrName, true);
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+  std::vector<GameObject*> found;
+  for (Scene* scene : loadedScenes()) {
+    for (const auto& root : scene->roots()) collectByTag(*root, tag, found, true);
+    if (!found.empty()) return found.front();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::findGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> found;
+  for (Scene* scene : loadedScenes()) {
+    for (const auto& root : scene->roots()) collectByTag(*root, tag, found, false);
+  }
+  return found;
+}
+
+// --- Scenes ---------------------------------------------------------------------
+
+void Engine::addSceneToBuild(std::string name, SceneBuilder builder) {
+  if (buildIndexOf(name) >= 0) {
+    log::error("scene '" + name + "' is already in the build list");
+    return;
+  }
+  buildList_.push_back({std::move(name), std::move(builder)});
+}
+
+const std::string& Engine::buildSceneName(int buildIndex) const {
+  OFFROAD_ASSERT(buildIndex >= 0 && buildIndex < sceneCountInBuild(), "build index out of range");
+  return buildList_[static_cast<std::size_t>(buildIndex)].name;
+}
+
+int Engine::buildIndexOf(std::string_view name) const {
+  for (std::size_t i = 0; i < buildList_.size(); ++i) {
+    if (buildList_[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::shared_ptr<AsyncOperation> Engine::queueLoad(int buildIndex, LoadSceneMode mode, bool async) {
+  if (buildIndex < 0 || buildIndex >= sceneCountInBuild()) {
+    log::error("scene at build position " + std::to_string(buildIndex) +
+               " cannot be loaded: the build list has " + std::to_string(sceneCountInBuild()) +
+               " scenes");
+    return nullptr;
+  }
+  auto operation = async ? std::make_shared<AsyncOperation>() : nullptr;
+  pendingLoads_.push_back({buildIndex, mode, operation});
+  return operation;
+}
+
+void Engine::loadScene(std::string_view name, LoadSceneMode mode) {
+  int index = buildIndexOf(name);
+  if (index < 0) {
+    log::error("scene '" + std::string(name) + "' cannot be loaded: it is not in the build list");
+    return;
+  }
+  queueLoad(index, mode, false);
+}
+
+void Engine::loadScene(int buildIndex, LoadSceneMode mode) { queueLoad(buildIndex, mode, false); }
+
+std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(std::string_view name, LoadSceneMode mode) {
+  int index = buildIndexOf(name);
+  if (index < 0) {
+    log::error("scene '" + std::string(name) + "' cannot be loaded: it is not in the build list");
+    return nullptr;
+  }
+  return queueLoad(index, mode, true);
+}
+
+std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(int buildIndex, LoadSceneMode mode) {
+  return queueLoad(buildIndex, mode, true);
+}
+
+bool Engine::unloadScene(std::string_view name) {
+  if (!sceneByName(name)) {
+    log::warning("scene '" + std::string(name) + "' cannot be unloaded: it is not loaded");
+    return false;
+  }
+  pendingUnloads_.emplace_back(name);
+  return true;
+}
+
+Scene* Engine::sceneByName(std::string_view name) const {
+  for (const auto& scene : scenes_) {
+    if (scene->name() == name) return scene.get();
+  }
+  return nullptr;
+}
+
+bool Engine::setActiveScene(Scene& scene) {
+  for (const auto& loaded : scenes_) {
+    if (loaded.get() == &scene) {
+      activeScene_ = &scene;
+      return true;
+    }
+  }
+  log::warning("scene '" + scene.name() + "' cannot be made active: it is not loaded");
+  return false;
+}
+
+Scene& Engine::createScene(std::string name, int buildIndex) {
+  scenes_.push_back(std::unique_ptr<Scene>(new Scene(*this, std::move(name), buildIndex)));
+  return *scenes_.back();
+}
+
+void Engine::removeScene(Scene& scene) {
+  std::erase_if(scenes_, [&](const auto& s) { return s.get() == &scene; });
+}
+
+void Engine::unloadNow(Scene& scene) {
+  scene.loaded_ = false;
+  // Objects made by destroy callbacks land in the same dying scene and go too.
+  while (!scene.roots_.empty()) destroyNow(*scene.roots_.front());
+  bool wasActive = activeScene_ == &scene;
+  removeScene(scene);
+  if (wasActive) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
+}
+
+void Engine::performLoad(int buildIndex, LoadSceneMode mode) {
+  const BuildEntry& entry = buildList_[static_cast<std::size_t>(buildIndex)];
+  if (mode == LoadSceneMode::Single) {
+    while (!scenes_.empty()) unloadNow(*scenes_.front());
+  }
+  Scene& scene = createScene(entry.name, buildIndex);
+  if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = &scene;
+  scene.building_ = true;
+  try {
+    if (entry.builder) entry.builder(scene);
+  } catch (const std::exception& e) {
+    log::error("scene '" + entry.name + "' failed to build: " + e.what());
+  }
+  scene.building_ = false;
+  scene.loaded_ = true;
+  for (std::size_t i = 0; i < scene.roots_.size(); ++i) scene.roots_[i]->syncLifecycle();
+}
+
+void Engine::processSceneLoads() {
+  std::vector<std::string> unloads;
+  unloads.swap(pendingUnloads_);
+  for (const std::string& name : unloads) {
+    Scene* scene = sceneByName(name);
+    if (!scene) continue;
+    if (scenes_.size() == 1) {
+      log::warning("scene '" + name + "' not unloaded: it is the only scene loaded");
+      continue;
+    }
+    unloadNow(*scene);
+  }
+
+  // Synchronous loads happen now, in order; the first asynchronous one
+  // advances by a step each frame and the rest wait behind it.
+  std::vector<PendingLoad> pending;
+  pending.swap(pendingLoads_);
+  bool asyncAdvanced = false;
+  std::vector<PendingLoad> keep;
+  for (PendingLoad& load : pending) {
+    if (!load.operation) {
+      performLoad(load.buildIndex, load.mode);
+      continue;
+    }
+    if (asyncAdvanced) {
+      keep.push_back(std::move(load));
+      continue;
+    }
+    asyncAdvanced = true;
+    AsyncOperation& op = *load.operation;
+    op.framesLoading_ = std::min(op.framesLoading_ + 1, kAsyncLoadFrames);
+    op.progress_ = 0.9f * static_cast<float>(op.framesLoading_) / kAsyncLoadFrames;
+    if (op.framesLoading_ < kAsyncLoadFrames || !op.allowSceneActivation) {
+      keep.push_back(std::move(load));
+      continue;
+    }
+    performLoad(load.buildIndex, load.mode);
+    op.progress_ = 1;
+    op.done_ = true;
+    std::vector<std::function<void()>> callbacks;
+    callbacks.swap(op.completed_);
+    for (auto& callback : callbacks) callback();
+  }
+  // Loads asked for during this processing go after the ones still waiting.
+  keep.insert(keep.end(), std::make_move_iterator(pendingLoads_.begin()),
+              std::make_move_iterator(pendingLoads_.end()));
+  pendingLoads_ = std::move(keep);
+}
+
+}  // namespace engine
