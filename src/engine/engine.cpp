@@ -1,5 +1,7 @@
 #include "engine/engine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +34,10 @@ Engine::~Engine() {
   while (!scenes_.empty()) unloadNow(*scenes_.back());
   while (!survivors_->roots_.empty()) destroyNow(*survivors_->roots_.front());
   prefs_.reset();  // waits for the last flush to reach the disk
+  if (!scratchDir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratchDir_, ignored);
+  }
   if (gCurrent == this) gCurrent = previousCurrent_;
 }
 
@@ -135,7 +141,20 @@ void Engine::setApplicationPaused(bool paused) {
 }
 
 PreferenceStore& Engine::prefs() {
-  if (!prefs_) prefs_ = std::make_unique<PreferenceStore>(options_.dataDir);
+  if (prefs_) return *prefs_;
+  if (options_.dataDir.empty()) {
+    // No data folder (tests, tools): keep preferences in a private scratch
+    // folder that goes away with the engine, never in the working directory.
+    static int scratchCount = 0;
+    scratchDir_ =
+        std::filesystem::temp_directory_path() /
+        ("offroad-scratch-" + std::to_string(::getpid()) + "-" + std::to_string(scratchCount++));
+    std::error_code ignored;
+    std::filesystem::remove_all(scratchDir_, ignored);
+    prefs_ = std::make_unique<PreferenceStore>(scratchDir_);
+  } else {
+    prefs_ = std::make_unique<PreferenceStore>(options_.dataDir);
+  }
   return *prefs_;
 }
 

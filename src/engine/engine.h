@@ -149,7 +149,8 @@ class Engine {
   AppServices& app() { return app_; }
   Input& input() { return input_; }
   AudioMixer& audio() { return audio_; }
-  // The preference store of the data folder; opened on first use.
+  // The preference store of the data folder; opened on first use. Without a
+  // data folder it lives in a scratch folder removed when the engine ends.
   PreferenceStore& prefs();
   const std::filesystem::path& dataDir() const { return options_.dataDir; }
   void addFixedStepSystem(FixedStepSystem& system);
@@ -220,6 +221,7 @@ class Engine {
   Input input_;
   AudioMixer audio_;
   std::unique_ptr<PreferenceStore> prefs_;
+  std::filesystem::path scratchDir_;
   std::vector<FixedStepSystem*> fixedStepSystems_;
 
   std::vector<BuildEntry> buildList_;

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/storage/prefs.h"
 
 namespace engine {
 namespace {
@@ -203,6 +204,26 @@ TEST(AppServicesTest, FrameLengthFollowsTheTargetRate) {
   EXPECT_DOUBLE_EQ(app.targetFrameSeconds(), 1.0 / 30);
   app.setOnline(false);
   EXPECT_EQ(app.internetReachability(), NetworkReachability::NotReachable);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(EnginePrefsTest, WithoutADataFolderPreferencesStayOutOfTheWorkingDirectory) {
+  std::filesystem::path scratch;
+  {
+    Engine engine;
+    engine.prefs().setInt("Coins", 3);
+    engine.prefs().flush();
+    engine.prefs().waitIdle();
+    scratch = engine.prefs().filePath().parent_path();
+    EXPECT_TRUE(std::filesystem::exists(engine.prefs().filePath()));
+    EXPECT_NE(std::filesystem::absolute(scratch), std::filesystem::current_path());
+  }
+  EXPECT_FALSE(std::filesystem::exists(scratch)) << "the scratch folder goes with the engine";
 }
 
 }  // namespace
