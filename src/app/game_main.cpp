@@ -9,8 +9,11 @@
 #include <thread>
 
 #include "app/script.h"
+#include "content/game_content.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/storage/json_record.h"
+#include "state/save_data.h"
 
 namespace app {
 
@@ -49,7 +52,16 @@ bool readFile(const std::filesystem::path& path, std::string& text) {
 void configure(engine::Engine& engine, const RunOptions& options) {
   if (options.offline) engine.app().setOnline(false);
   if (options.memoryMb) engine.app().setSystemMemorySizeMb(*options.memoryMb);
-  if (engine.sceneCountInBuild() > 0) engine.loadScene(0);
+  content::registerScenes(engine, content::assetsDir());
+  engine.loadFirstScene(content::firstScene());
+}
+
+// The progress record as the game holds it now; null before it is loaded.
+std::string dumpSave() {
+  if (!game::SaveData::Instance) return "null";
+  std::string text = engine::toJsonText(*game::SaveData::Instance);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 // Without a script the game runs in real time until it quits or its time is up.
@@ -107,6 +119,7 @@ int runGame(const RunOptions& options) {
   }
   ScriptRunner runner(engine, std::cout);
   runner.maxSeconds = options.maxSeconds;
+  runner.saveDumper = dumpSave;
   return ScriptRunner::exitCode(runner.run(script));
 }
 

@@ -131,6 +131,7 @@ void Engine::removeFixedStepSystem(FixedStepSystem& system) {
 void Engine::setApplicationPaused(bool paused) {
   if (app_.paused_ == paused) return;
   app_.paused_ = paused;
+  if (paused && prefs_) prefs_->flush();  // the app may not come back
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
@@ -371,6 +372,11 @@ void Engine::endOfFrame() {
   sweepDestroyed();
   processSceneLoads();
   sweepDestroyed();
+  // The store's own flushing: changes reach the disk within about a second.
+  if (prefs_ && clock_.unscaledTime() - lastPrefsFlush_ >= kPrefsFlushInterval) {
+    lastPrefsFlush_ = clock_.unscaledTime();
+    prefs_->flush();
+  }
 }
 
 // --- Finding ------------------------------------------------------------------------
@@ -496,6 +502,17 @@ std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(std::string_view name, Lo
 
 std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(int buildIndex, LoadSceneMode mode) {
   return queueLoad(buildIndex, mode, true);
+}
+
+bool Engine::loadFirstScene(std::string_view name) {
+  int index = buildIndexOf(name);
+  if (index < 0) {
+    log::error("scene '" + std::string(name) + "' cannot be loaded: it is not in the build list");
+    return false;
+  }
+  performLoad(index, LoadSceneMode::Single);
+  sweepDestroyed();
+  return true;
 }
 
 bool Engine::unloadScene(std::string_view name) {

@@ -90,6 +90,9 @@ class Engine {
                                                  LoadSceneMode mode = LoadSceneMode::Single);
   std::shared_ptr<AsyncOperation> loadSceneAsync(int buildIndex,
                                                  LoadSceneMode mode = LoadSceneMode::Single);
+  // Loads the scene the game starts with, at once; call it before the first
+  // frame (as the app starts). False when the scene is unknown.
+  bool loadFirstScene(std::string_view name);
   // Unloads a loaded scene at the end of this frame; false when not loaded.
   bool unloadScene(std::string_view name);
   // Frames an asynchronous load takes before it may activate.
@@ -222,6 +225,8 @@ class Engine {
   AudioMixer audio_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::filesystem::path scratchDir_;
+  double lastPrefsFlush_ = 0;
+  static constexpr double kPrefsFlushInterval = 1.0;  // seconds of real time
   std::vector<FixedStepSystem*> fixedStepSystems_;
 
   std::vector<BuildEntry> buildList_;

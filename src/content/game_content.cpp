@@ -1,0 +1,32 @@
+#include "content/game_content.h"
+
+#include <cstdlib>
+
+#include "content/startup_scenes.h"
+#include "state/current_mode.h"
+
+namespace content {
+
+std::filesystem::path assetsDir() {
+  if (const char* dir = std::getenv("OFFROAD_ASSETS_DIR"); dir && *dir) return dir;
+  return OFFROAD_ASSETS_DIR;
+}
+
+void registerScenes(engine::Engine& engine, const std::filesystem::path& assets) {
+  const StartupSettings settings = loadStartupSettings(assets / "settings" / "startup.json");
+  using game::Scenes;
+  engine.addSceneToBuild(std::string(toString(Scenes::SplashScreen)),
+                         [splash = settings.splash](engine::Scene& scene) {
+                           buildSplashScene(scene, splash);
+                         });
+  engine.addSceneToBuild(std::string(toString(Scenes::MainMenu)), buildMainMenuPlaceholder);
+  // The consent scene is loaded by name only, so it goes after every scene
+  // whose build position the game counts on.
+  engine.addSceneToBuild(kConsentScene, [consent = settings.consent](engine::Scene& scene) {
+    buildConsentScene(scene, consent);
+  });
+}
+
+std::string_view firstScene() { return kConsentScene; }
+
+}  // namespace content

@@ -1,0 +1,20 @@
+#pragma once
+// The game's scenes, registered in build-list order.
+
+#include <filesystem>
+#include <string_view>
+
+#include "engine/engine.h"
+
+namespace content {
+
+// Where the game's data files live: $OFFROAD_ASSETS_DIR, else the source tree's assets/.
+std::filesystem::path assetsDir();
+
+// Fills the build list. Positions are fixed: SplashScreen 0, MainMenu 1, ...
+void registerScenes(engine::Engine& engine, const std::filesystem::path& assets);
+
+// The scene a start opens first.
+std::string_view firstScene();
+
+}  // namespace content

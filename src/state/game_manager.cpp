@@ -1,0 +1,64 @@
+#include "state/game_manager.h"
+
+#include <memory>
+
+#include "engine/log.h"
+#include "state/save_data.h"
+
+namespace game {
+
+namespace {
+std::unique_ptr<GameManager>& instanceSlot() {
+  static std::unique_ptr<GameManager> instance;
+  return instance;
+}
+}  // namespace
+
+GameManager& GameManager::Instance() {
+  auto& slot = instanceSlot();
+  if (!slot) slot = std::make_unique<GameManager>();
+  return *slot;
+}
+
+void GameManager::ResetProcessState() {
+  instanceSlot().reset();
+  SaveData::Instance.reset();
+  testVehicleIndex = 0;
+  currentTestDriveTrigger.reset();
+  resetCarFuel = false;
+  carFuelLeft = 0;
+  isTryJeep = false;
+}
+
+void GameManager::setLevelController(engine::Component& owner, LevelController& controller) {
+  controllerOwner_ = engine::Ref<engine::Component>(owner);
+  controller_ = &controller;
+}
+
+LevelController* GameManager::levelController() const {
+  return controllerOwner_ ? controller_ : nullptr;
+}
+
+void GameManager::TaskComplete() {
+  if (Objectives >= 1) --Objectives;
+  if (auto* controller = levelController()) {
+    controller->OnLevelCheck(0);
+  } else {
+    engine::log::warning("TaskComplete: no level controller in this scene");
+  }
+}
+
+void GameManager::GameLoose(int reasonIndex) {
+  if (GameStatus == kLoose) {
+    engine::log::warning("Game loose being called multiple times !");
+    return;
+  }
+  GameStatus = kLoose;
+  if (auto* controller = levelController()) {
+    controller->OnLevelCheck(reasonIndex);
+  } else {
+    engine::log::warning("GameLoose: no level controller in this scene");
+  }
+}
+
+}  // namespace game

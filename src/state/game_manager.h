@@ -1,0 +1,77 @@
+#pragma once
+// The game state: what menus chose (mode, level, vehicle) and what the
+// running level hands over between scenes. Created on first use, kept for the
+// whole process, never saved.
+
+#include <optional>
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "state/current_mode.h"
+
+namespace game {
+
+// The gameplay scene's controller, told when a level is won (reason 0) or lost.
+class LevelController {
+ public:
+  virtual void OnLevelCheck(int reasonIndex) = 0;
+
+ protected:
+  ~LevelController() = default;
+};
+
+class GameManager {
+ public:
+  static constexpr const char* kLoose = "Loose";
+
+  // The one game state, created on first use.
+  static GameManager& Instance();
+  // Starts over as if the process had just started: a fresh game state, no
+  // progress record and default process-wide fields. For tests and tools.
+  static void ResetProcessState();
+
+  CurrentMode currentmode = CurrentMode::CarrerMode;
+  bool Initialized = false;  // the progress record has been loaded in this process
+  bool isWaterEnter = false;
+  bool AutoBack = false;
+  bool dragIncrease = false;
+  bool LevelPlayedWithRewarded = false;
+  int CurrentLevel = 1;  // 1-based
+  int currentDrawLineLevel = 1;
+  int CurrentPlayer = 1;  // vehicle index to spawn
+  // No value while a level runs, "Loose" once lost, "" once the failure screen is up.
+  std::optional<std::string> GameStatus;
+  int Objectives = 0;
+  bool isSaveDataTesting = false;  // keep the record in the save file; nothing sets it
+  bool IsBackButton = true;
+  bool MainMenuAd = false;
+  bool IsGameplayBack = false;
+  engine::Vec3 lastJeepPos{};
+  engine::Quat lastJeepRot{0, 0, 0, 0};
+  bool isReturnedToGarageFromGameplay = false;
+
+  // One value per process.
+  static inline int testVehicleIndex = 0;
+  static inline engine::Ref<engine::GameObject> currentTestDriveTrigger;
+  static inline bool resetCarFuel = false;
+  static inline float carFuelLeft = 0;
+  static inline bool isTryJeep = false;
+
+  // An objective is done; every call completes the level (reason 0).
+  void TaskComplete();
+  // The level is lost for `reasonIndex`; a second call while lost only logs.
+  void GameLoose(int reasonIndex);
+
+  // The gameplay controller registers itself when it is created; it reads as
+  // absent once its component is destroyed.
+  void setLevelController(engine::Component& owner, LevelController& controller);
+  LevelController* levelController() const;
+
+ private:
+  engine::Ref<engine::Component> controllerOwner_;
+  LevelController* controller_ = nullptr;
+};
+
+}  // namespace game
