@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 
@@ -29,12 +30,18 @@ namespace engine {
 class Collider;
 class Engine;
 class GameObject;
+class Rigidbody;
 class Transform;
 
-// One contact reported to onCollisionEnter.
+// One contact reported to onCollisionEnter. The pointers are valid for the
+// duration of the callback only.
 struct Collision {
-  GameObject* other = nullptr;  // valid for the duration of the callback only
-  float relativeSpeed = 0;      // metres per second along the contact normal
+  GameObject* other = nullptr;     // the other collider's object
+  Collider* collider = nullptr;    // the other collider
+  Rigidbody* rigidbody = nullptr;  // the other collider's rigid body; null when static
+  Vec3 point;                      // a contact point, world metres
+  Vec3 normal;                     // unit, pointing from the other object towards this one
+  float relativeSpeed = 0;         // metres per second along the contact normal
 };
 
 class Component : public Object {

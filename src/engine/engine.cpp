@@ -7,6 +7,7 @@
 
 #include "engine/assert.h"
 #include "engine/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/storage/prefs.h"
 
 namespace engine {
@@ -33,7 +34,8 @@ Engine::~Engine() {
   // Objects get their onDisable and onDestroy, as when the game quits.
   while (!scenes_.empty()) unloadNow(*scenes_.back());
   while (!survivors_->roots_.empty()) destroyNow(*survivors_->roots_.front());
-  prefs_.reset();  // waits for the last flush to reach the disk
+  physics_.reset();  // every body and collider has left it by now
+  prefs_.reset();    // waits for the last flush to reach the disk
   if (!scratchDir_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(scratchDir_, ignored);
@@ -115,6 +117,11 @@ void Engine::runStarts() {
       detail::guarded(*c, "start", [&] { c->start(); });
     }
   }
+}
+
+PhysicsWorld& Engine::physics() {
+  if (!physics_) physics_ = std::make_unique<PhysicsWorld>(*this);
+  return *physics_;
 }
 
 void Engine::addFixedStepSystem(FixedStepSystem& system) {

@@ -38,6 +38,7 @@
 
 namespace engine {
 
+class PhysicsWorld;
 class PreferenceStore;
 
 // Stepped once per fixed step, after every fixedUpdate (physics).
@@ -156,6 +157,10 @@ class Engine {
   // data folder it lives in a scratch folder removed when the engine ends.
   PreferenceStore& prefs();
   const std::filesystem::path& dataDir() const { return options_.dataDir; }
+  // The 3D physics of this engine's scenes: created on first use (by the
+  // first rigid body or collider) and stepped once per fixed step.
+  PhysicsWorld& physics();
+  bool hasPhysics() const { return physics_ != nullptr; }
   void addFixedStepSystem(FixedStepSystem& system);
   void removeFixedStepSystem(FixedStepSystem& system);
 
@@ -228,6 +233,7 @@ class Engine {
   double lastPrefsFlush_ = 0;
   static constexpr double kPrefsFlushInterval = 1.0;  // seconds of real time
   std::vector<FixedStepSystem*> fixedStepSystems_;
+  std::unique_ptr<PhysicsWorld> physics_;
 
   std::vector<BuildEntry> buildList_;
   std::vector<std::unique_ptr<Scene>> scenes_;  // loaded, in load order

@@ -1,0 +1,188 @@
+#pragma once
+// Private to the physics sources: the Bullet side of the engine's physics.
+// Never include this from a header that game code can see.
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-variable"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wreorder"
+#pragma GCC diagnostic ignored "-Wdeprecated-copy"
+#pragma GCC diagnostic ignored "-Wclass-memaccess"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+#pragma GCC diagnostic pop
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine::physics_detail {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// Collision groups (each Bullet object is in one; the masks say who meets whom).
+enum Group : int {
+  kDynamicGroup = 1,
+  kStaticGroup = 2,
+  kKinematicGroup = 4,
+  kStaticTriggerGroup = 16,
+  kMovingTriggerGroup = 32,
+};
+
+// What a Bullet object's user index says its user pointer is.
+enum ObjectKind : int { kColliderObject = 0, kBodyObject = 1 };
+
+class WorldImpl;
+struct BodyRecord;
+
+struct ColliderRecord {
+  WorldImpl* world = nullptr;
+  Collider* collider = nullptr;
+  std::uint32_t id = 0;
+  std::size_t index = 0;                    // in WorldImpl::colliders_
+  bool trigger = false;                     // as when the record was last built
+  BodyRecord* body = nullptr;               // the body it moves with
+  std::unique_ptr<btCollisionShape> shape;  // null when the shape was refused
+  std::unique_ptr<btTriangleMesh> mesh;
+  std::vector<float> heights;                            // terrain samples, kept for Bullet
+  btTransform shapeOffset = btTransform::getIdentity();  // shape in the object's frame
+  // Own Bullet object (static solids and every trigger); null when the shape
+  // is part of its body's compound.
+  std::unique_ptr<btCollisionObject> object;
+  Vec3 lastPosition;
+  Quat lastRotation;
+  Vec3 lastScale;
+};
+
+struct BodyRecord {
+  WorldImpl* world = nullptr;
+  Rigidbody* body = nullptr;
+  std::uint32_t id = 0;
+  std::size_t index = 0;  // in WorldImpl::bodies_
+  int depth = 0;          // parents above the object
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btSphereShape> placeholder;  // the shape while no solid collider is attached
+  std::unique_ptr<btDefaultMotionState> motion;
+  std::unique_ptr<btRigidBody> rigid;
+  std::vector<ColliderRecord*> colliders;  // solids and triggers that move with it
+  int solidCount = 0;
+  Vec3 lastPosition;
+  Quat lastRotation;
+  // Before the step, for the relative speed of new contacts.
+  btVector3 preLinear{0, 0, 0};
+  btVector3 preAngular{0, 0, 0};
+  btVector3 preCenter{0, 0, 0};
+};
+
+class WorldImpl {
+ public:
+  explicit WorldImpl(Engine& engine);
+  ~WorldImpl();
+
+  void addBody(Rigidbody& body);
+  void removeBody(Rigidbody& body);
+  // Settings of a body changed: mass, centre of mass, kinematic flag.
+  void rebuildBody(BodyRecord& record, bool keepVelocity);
+  void applyDamping(BodyRecord& record);
+  void applyGravity(BodyRecord& record);
+  void applyConstraints(BodyRecord& record);
+
+  void addCollider(Collider& collider);
+  void removeCollider(Collider& collider);
+  // A setting of the collider changed: rebuilds it, keeping its overlaps.
+  void rebuildCollider(ColliderRecord& record);
+
+  void step(double seconds);
+  bool raycast(const RaycastQuery& query, RaycastHit& hit) const;
+  std::vector<RaycastHit> raycastAll(const RaycastQuery& query) const;
+
+  Engine& engine() const { return engine_; }
+  Vec3 gravity() const { return fromBt(world_.getGravity()); }
+  void setGravity(Vec3 gravity) { world_.setGravity(toBt(gravity)); }
+  bool locked() const { return locked_; }
+  int bodyCount() const { return static_cast<int>(bodies_.size()); }
+  int colliderCount() const { return static_cast<int>(colliders_.size()); }
+  int overlapCount() const { return static_cast<int>(pairs_.size()); }
+
+  // Resolves a Bullet object (and a compound child index) to a collider record.
+  static ColliderRecord* colliderOf(const btCollisionObject* object, int childIndex);
+
+ private:
+  // A known overlap (trigger) or contact (solids), keyed by the two ids.
+  struct Pair {
+    std::uint64_t key = 0;
+    bool trigger = false;
+    Ref<Collider> a, b;                        // a has the smaller id
+    Ref<GameObject> bodyObjectA, bodyObjectB;  // rigid body objects other than the colliders'
+  };
+  struct Found {
+    std::uint64_t key;
+    ColliderRecord* a;
+    ColliderRecord* b;
+    bool trigger;
+    btVector3 point;
+    btVector3 normalOnB;  // from b towards a
+  };
+  enum class EventType { TriggerEnter, TriggerExit, CollisionEnter };
+  struct Event {
+    EventType type;
+    Ref<Collider> a, b;
+    Ref<GameObject> bodyObjectA, bodyObjectB;
+    Vec3 point, normal;  // normal from b towards a
+    float relativeSpeed = 0;
+  };
+
+  BodyRecord* findBodyFor(const Collider& collider) const;
+  void buildShape(ColliderRecord& record);
+  void attach(ColliderRecord& record);
+  void detach(ColliderRecord& record);
+  void makeOwnObject(ColliderRecord& record);
+  void removeOwnObject(ColliderRecord& record);
+  btTransform objectPose(const GameObject& object) const;
+  btTransform centerOfMassFrame(const BodyRecord& record) const;
+  static Event exitOf(const Pair& pair);
+  void queueExitsOf(std::uint32_t id);
+  void syncBeforeStep();
+  void writeAfterStep();
+  void collectPairs();
+  void deliver(std::vector<Event>& events);
+  void deliverSide(const Event& event, bool sideA);
+
+  Engine& engine_;
+  btDefaultCollisionConfiguration configuration_;
+  btCollisionDispatcher dispatcher_{&configuration_};
+  mutable btDbvtBroadphase broadphase_;  // its ray test is not const
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
+  struct Filter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0,
+                                 btBroadphaseProxy* proxy1) const override;
+  } filter_;
+
+  std::vector<std::unique_ptr<BodyRecord>> bodies_;
+  std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+  std::uint32_t nextId_ = 1;
+  bool locked_ = false;
+  bool nestedBodies_ = false;   // some body sits under another: write parents first
+  std::vector<Pair> pairs_;     // sorted by key
+  std::vector<Found> found_;    // scratch of collectPairs
+  std::vector<Event> pending_;  // exits of colliders that left between steps
+  std::vector<Event> events_;   // scratch of step
+};
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,6 @@
+#pragma once
+// The engine's 3D physics: rigid bodies, colliders, the world and ray casts.
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
