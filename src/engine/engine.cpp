@@ -582,7 +582,13 @@ void Engine::performLoad(int buildIndex, LoadSceneMode mode) {
   }
   scene.building_ = false;
   scene.loaded_ = true;
-  for (std::size_t i = 0; i < scene.roots_.size(); ++i) scene.roots_[i]->syncLifecycle();
+  // A callback may move a root out of the scene (dontDestroyOnLoad in awake):
+  // walk the roots the builder made, not the changing list.
+  std::vector<Ref<GameObject>> built;
+  for (const auto& root : scene.roots_) built.emplace_back(root.get());
+  for (const Ref<GameObject>& root : built) {
+    if (GameObject* object = root.get()) object->syncLifecycle();
+  }
 }
 
 void Engine::processSceneLoads() {

@@ -169,6 +169,20 @@ TEST_F(SceneTest, ABuilderThatThrowsLeavesWhatItBuiltAndLogs) {
   EXPECT_EQ(engine.activeScene().name(), "Broken");
 }
 
+TEST_F(SceneTest, ARootThatSurvivesLoadsFromItsAwakeDoesNotSkipTheNextRoot) {
+  struct Survivor : Behaviour<Survivor> {
+    void awake() override { engine().dontDestroyOnLoad(gameObject()); }
+  };
+  engine.addSceneToBuild("Boot", [this](Scene& scene) {
+    scene.createObject("Manager").addComponent<Survivor>();
+    scene.createObject("Next").addComponent<test::Recorder>(&journal, "next");
+  });
+  engine.loadScene("Boot");
+  engine.tick(0.01);
+  EXPECT_THAT(journal, ElementsAre("next:awake", "next:onEnable"));
+  EXPECT_THAT(sceneNames(), ElementsAre("Boot", "DontDestroyOnLoad"));
+}
+
 TEST(HierarchyTest, SiblingIndexReparentingAndWorldPose) {
   Engine engine;
   auto& root = engine.createObject("Root");
