@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/script.h"
+#include "config/install_services.h"
 #include "content/game_content.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -52,6 +53,14 @@ bool readFile(const std::filesystem::path& path, std::string& text) {
 void configure(engine::Engine& engine, const RunOptions& options) {
   if (options.offline) engine.app().setOnline(false);
   if (options.memoryMb) engine.app().setSystemMemorySizeMb(*options.memoryMb);
+  config::ServiceOptions services;
+  services.assetsDir = content::assetsDir();
+  services.remoteConfigAddress = options.remoteConfig;
+  services.analyticsUnavailable = options.analyticsUnavailable;
+  // Every run is simulated on the game's own clock for now, so let each frame
+  // wait for the network it asked for: same script, same outcome.
+  services.lockstepIo = true;
+  config::installServices(engine, services);
   content::registerScenes(engine, content::assetsDir());
   engine.loadFirstScene(content::firstScene());
 }
@@ -138,6 +147,15 @@ int gameMain(int argc, char** argv) {
   cli.add_option("--seed", options.seed, "Seed of the game's random choices (default 1)");
   cli.add_option("--script", options.script, "Run the commands in FILE (see below)")
       ->check(CLI::ExistingFile);
+  cli.add_option("--remote-config", options.remoteConfig,
+                 "Fetch the remote configuration from URL (http://, https://) or a file path "
+                 "(default: assets/config/services.json, else the bundled document)")
+      ->check([](const std::string& address) {
+        std::string error;
+        return services::parseDocumentAddress(address, &error) ? std::string() : error;
+      });
+  cli.add_flag("--analytics-unavailable", options.analyticsUnavailable,
+               "Make the analytics start-up fail (for tests)");
   cli.add_option("--max-seconds", options.maxSeconds,
                  "Stop after this much game-run real time (0: no limit)")
       ->check(CLI::NonNegativeNumber);

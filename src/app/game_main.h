@@ -16,6 +16,8 @@ struct RunOptions {
   std::uint64_t seed = 1;
   std::filesystem::path script;  // empty: no script
   double maxSeconds = 0;         // 0: no limit
+  std::string remoteConfig;      // empty: the setting, else the bundled document
+  bool analyticsUnavailable = false;
 };
 
 // $XDG_DATA_HOME/offroad, else ~/.local/share/offroad, else ./offroad-data.

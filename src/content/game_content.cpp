@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "config/install_services.h"
 #include "content/startup_scenes.h"
 #include "state/current_mode.h"
 
@@ -15,11 +16,15 @@ std::filesystem::path assetsDir() {
 void registerScenes(engine::Engine& engine, const std::filesystem::path& assets) {
   const StartupSettings settings = loadStartupSettings(assets / "settings" / "startup.json");
   using game::Scenes;
-  engine.addSceneToBuild(std::string(toString(Scenes::SplashScreen)),
-                         [splash = settings.splash](engine::Scene& scene) {
-                           buildSplashScene(scene, splash);
+  engine.addSceneToBuild(
+      std::string(toString(Scenes::SplashScreen)),
+      [splash = settings.splash](engine::Scene& scene) { buildSplashScene(scene, splash); });
+  const config::ServiceSettings services =
+      config::loadServiceSettings(assets / "config" / config::kServiceSettingsFile);
+  engine.addSceneToBuild(std::string(toString(Scenes::MainMenu)),
+                         [prefix = services.StoreLinkPrefix](engine::Scene& scene) {
+                           buildMainMenuPlaceholder(scene, prefix);
                          });
-  engine.addSceneToBuild(std::string(toString(Scenes::MainMenu)), buildMainMenuPlaceholder);
   // The consent scene is loaded by name only, so it goes after every scene
   // whose build position the game counts on.
   engine.addSceneToBuild(kConsentScene, [consent = settings.consent](engine::Scene& scene) {

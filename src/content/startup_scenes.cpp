@@ -1,5 +1,6 @@
 #include "content/startup_scenes.h"
 
+#include "config/update_notification.h"
 #include "content/ui_builder.h"
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
@@ -31,7 +32,8 @@ StartupSettings loadStartupSettings(const std::filesystem::path& file) {
 
 void buildConsentScene(engine::Scene& scene, const ConsentSettings& settings) {
   engine::GameObject& canvas = makeCanvas(scene, "Canvas");
-  engine::GameObject& consentObject = makePanel(canvas, "Consent", {0, 0}, engine::kReferenceScreenSize);
+  engine::GameObject& consentObject =
+      makePanel(canvas, "Consent", {0, 0}, engine::kReferenceScreenSize);
   auto& consent = consentObject.addComponent<game::ConsentScript>();
   consent.PrivacyPolicyLink = settings.PrivacyPolicyLink;
   consent.TermConditionsLink = settings.TermConditionsLink;
@@ -61,10 +63,19 @@ void buildSplashScene(engine::Scene& scene, const SplashSettings& settings) {
   makeText(canvas, "Loading", "Loading...", {0, -300}, {800, 80}, 40);
 }
 
-void buildMainMenuPlaceholder(engine::Scene& scene) {
+void buildMainMenuPlaceholder(engine::Scene& scene, const std::string& storeLinkPrefix) {
   engine::GameObject& canvas = makeCanvas(scene, "Canvas");
   engine::GameObject& menu = makePanel(canvas, "Menu", {0, 0}, engine::kReferenceScreenSize);
   makeText(menu, "Title", "Main Menu", {0, 300}, {1200, 160}, 96);
+
+  engine::GameObject& update = makePanel(canvas, "UpdatePanel", {0, 0}, {1000, 560}, false);
+  update.addComponent<engine::Image>().color = {0.08f, 0.1f, 0.08f, 0.95f};
+  makeText(update, "Message", "A new version of the game is available.", {0, 120}, {900, 120}, 44);
+  auto& notice = canvas.addComponent<config::UpdateNotification>();
+  notice.updatePanel = &update;
+  notice.storeLinkPrefix = storeLinkPrefix;
+  makeButton(update, "UpdateNow", "Update", {-220, -160}, {360, 110}, notice, "UpdateNow");
+  makeButton(update, "Later", "Later", {220, -160}, {360, 110}, notice, "Close");
 }
 
 }  // namespace content

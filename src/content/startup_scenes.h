@@ -36,6 +36,7 @@ inline constexpr const char* kConsentScene = "Consent";
 
 void buildConsentScene(engine::Scene& scene, const ConsentSettings& settings);
 void buildSplashScene(engine::Scene& scene, const SplashSettings& settings);
-void buildMainMenuPlaceholder(engine::Scene& scene);
+// The main menu for now: a title, and the update notice that remote configuration opens.
+void buildMainMenuPlaceholder(engine::Scene& scene, const std::string& storeLinkPrefix);
 
 }  // namespace content

@@ -44,7 +44,8 @@ engine::Button& makeButton(engine::GameObject& parent, std::string name, std::st
   object.addComponent<engine::Image>().color = {0.18f, 0.42f, 0.16f, 1};
   makeText(object, "Label", std::move(label), {0, 0}, size, 40);
   auto& button = object.addComponent<engine::Button>();
-  button.onClick.addPersistentListener(engine::Ref<engine::Component>(target), std::move(operation));
+  button.onClick.addPersistentListener(engine::Ref<engine::Component>(target),
+                                       std::move(operation));
   return button;
 }
 
