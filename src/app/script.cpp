@@ -8,6 +8,8 @@
 #include "engine/log.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui.h"
+#include "services/ad_network.h"
+#include "services/service_hub.h"
 
 namespace app {
 
@@ -93,7 +95,12 @@ std::string checkArguments(const ScriptCommand& c) {
     if (!isOneOf(a[1], {"yes", "no"})) return "expect-active needs yes or no, got '" + a[1] + "'";
   } else if (c.name == "expect-text") {
     return count(2);
-  } else if (isOneOf(c.name, {"dump-prefs", "dump-save", "dump-tree", "quit"})) {
+  } else if (c.name == "ad-fill") {
+    if (auto e = count(2); !e.empty()) return e;
+    if (!services::parseAdFormat(a[0])) return "ad-fill needs an ad format, got '" + a[0] + "'";
+    if (!isOneOf(a[1], {"yes", "no"})) return "ad-fill needs yes or no, got '" + a[1] + "'";
+  } else if (isOneOf(c.name,
+                     {"dump-prefs", "dump-save", "dump-tree", "quit", "ad-close", "ad-reward"})) {
     return count(0);
   } else {
     return "unknown command '" + c.name + "'";
@@ -256,6 +263,21 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
     out_ << (saveDumper ? saveDumper() : std::string("null")) << "\n";
   } else if (c.name == "dump-tree") {
     dumpTree();
+  } else if (c.name == "ad-close" || c.name == "ad-reward" || c.name == "ad-fill") {
+    services::ServiceHub* hub = services::ServicesHost::current();
+    if (!hub) return fail(c, "the ad networks are not running");
+    if (c.name == "ad-fill") {
+      services::AdFormat format = *services::parseAdFormat(a[0]);
+      hub->mediationAds().setFill(format, a[1] == "yes");
+      hub->directAds().setFill(format, a[1] == "yes");
+    } else if (c.name == "ad-close") {
+      // Only one network shows a full-screen ad at a time.
+      if (!hub->mediationAds().closeShownAd() && !hub->directAds().closeShownAd()) {
+        return fail(c, "no full-screen ad is showing");
+      }
+    } else if (!hub->mediationAds().earnReward() && !hub->directAds().earnReward()) {
+      return fail(c, "no rewarded ad is showing, or it already paid");
+    }
   }
   return true;
 }

@@ -15,6 +15,10 @@
 //   dump-prefs             the preference store as JSON, to standard output
 //   dump-save              the saved game as JSON, to standard output
 //   dump-tree              the loaded scenes' objects with their active flags
+//   ad-close               close the full-screen ad on show
+//   ad-reward              the player earns the reward of the rewarded ad on show
+//   ad-fill FORMAT yes|no  force the ad networks to fill, or not, FORMAT (interstitial,
+//                          rewarded, rewarded_interstitial, app_open, banner, mrec)
 //   quit                   end the run
 //
 // Names and paths with spaces may be written in double quotes.

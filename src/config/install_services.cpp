@@ -91,6 +91,9 @@ InstalledServices installServices(engine::Engine& engine, const ServiceOptions& 
   hubOptions.limits = options.fetchLimits;
   hubOptions.analyticsUnavailable = options.analyticsUnavailable;
   hubOptions.lockstepIo = options.lockstepIo;
+  if (!options.assetsDir.empty()) {
+    hubOptions.adNetworksFile = options.assetsDir / services::kAdNetworksFile;
+  }
   auto hub = std::make_shared<services::ServiceHub>(engine, hubOptions);
   const auto& placement = hub->placementConfig().address();
   engine::log::info("services: remote configuration from " +

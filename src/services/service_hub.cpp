@@ -31,6 +31,11 @@ std::string newSessionId() {
   return text;
 }
 
+AdNetworkSettings adSettings(const HubOptions& options, std::string_view network) {
+  if (options.adNetworksFile.empty()) return {};
+  return loadAdNetworkSettings(options.adNetworksFile, network);
+}
+
 std::filesystem::path chooseDataFolder(engine::Engine& engine, const HubOptions& options) {
   std::filesystem::path folder =
       options.dataFolder.empty() ? engine.prefs().filePath().parent_path() : options.dataFolder;
@@ -54,7 +59,9 @@ ServiceHub::ServiceHub(engine::Engine& engine, HubOptions options)
                    options.limits),
       analytics_(context_, log_, options.analyticsUnavailable),
       progression_(log_),
-      attribution_(log_) {}
+      attribution_(log_),
+      mediation_(engine, adSettings(options, "mediation")),
+      direct_(engine, adSettings(options, "direct")) {}
 
 ServiceHub::~ServiceHub() { shutdown(); }
 
@@ -69,6 +76,8 @@ void ServiceHub::update() {
     }
   }
   inbox_.drain();
+  mediation_.update();
+  direct_.update();
 }
 
 void ServiceHub::shutdown() {

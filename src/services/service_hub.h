@@ -22,12 +22,15 @@
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "services/ad_network.h"
 #include "services/analytics_log.h"
 #include "services/analytics_sdk.h"
+#include "services/direct_ad_sdk.h"
 #include "services/document_fetcher.h"
 #include "services/experiment_config_service.h"
 #include "services/game_services_platform.h"
 #include "services/main_thread.h"
+#include "services/mediation_sdk.h"
 #include "services/remote_config_service.h"
 #include "services/service_context.h"
 
@@ -47,6 +50,8 @@ struct HubOptions {
   // in the frame after they were asked for. Headless runs simulate time much
   // faster than the network answers; this keeps them deterministic.
   bool lockstepIo = false;
+  // Settings of the simulated ad networks (ad_network.h); empty: the defaults.
+  std::filesystem::path adNetworksFile;
 };
 
 class ServiceHub {
@@ -71,6 +76,8 @@ class ServiceHub {
   ProgressionAnalytics& progression() { return progression_; }
   AttributionService& attribution() { return attribution_; }
   MessagingService& messaging() { return messaging_; }
+  MediationSdk& mediationAds() { return mediation_; }
+  DirectAdSdk& directAds() { return direct_; }
   AnalyticsLog& analyticsLog() { return log_; }
   BackgroundJobs& jobs() { return jobs_; }
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
@@ -89,6 +96,8 @@ class ServiceHub {
   ProgressionAnalytics progression_;
   AttributionService attribution_;
   MessagingService messaging_;
+  MediationSdk mediation_;
+  DirectAdSdk direct_;
   bool shutDown_ = false;
 };
 
