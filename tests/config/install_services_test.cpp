@@ -91,7 +91,7 @@ TEST_F(InstallServicesTest, AShortHeadlessSessionWritesItsAnalyticsLines) {
   analytics.Event("ParkingMode_level_4start", "ParkingMode_level_4start", "started");
   analytics.Event("max_int_ad_loaded");
   services::AdRevenueRecord revenue;
-  revenue.mediationNetwork = "applovin";
+  revenue.mediationNetwork = "mediation";
   revenue.revenue = 0.01;
   revenue.additionalParameters = {{"ad_unit", "u1"}, {"ad_type", "INTER"}};
   services::ServicesHost::current()->attribution().logAdRevenue(revenue);

@@ -59,7 +59,7 @@ TEST_F(AnalyticsSdkTest, EventsPropertiesProgressionAndRevenueBecomeLines) {
   hub().analytics().setUserProperty("vehicle", "Jeep3");
   hub().progression().addProgressionEvent(ProgressionStatus::Fail, "Mode_Stuntqz_level_7");
   AdRevenueRecord revenue;
-  revenue.mediationNetwork = "applovin";
+  revenue.mediationNetwork = "mediation";
   revenue.revenue = 0.004;
   revenue.additionalParameters = {{"ad_unit", "unit-1"}, {"ad_type", "INTER"}};
   hub().attribution().logAdRevenue(revenue);
@@ -79,7 +79,7 @@ TEST_F(AnalyticsSdkTest, EventsPropertiesProgressionAndRevenueBecomeLines) {
   EXPECT_EQ(written[4]["name"], "af_ad_revenue");
   EXPECT_EQ(written[4]["parameters"]["currency"], "USD");
   EXPECT_EQ(written[4]["parameters"]["ad_unit"], "unit-1");
-  EXPECT_EQ(written[4]["parameters"]["mediation_network"], "applovin");
+  EXPECT_EQ(written[4]["parameters"]["mediation_network"], "mediation");
 }
 
 struct BadEvent {
