@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench_folder.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/json_record.h"
@@ -29,26 +30,6 @@ namespace fs = std::filesystem;
 // Waiting for the writer every this many saves keeps it from falling far
 // behind the frame thread; the wait is not timed.
 constexpr int kSavesBetweenWaits = 1024;
-
-// A folder under /tmp for one benchmark, removed afterwards.
-class BenchFolder {
- public:
-  explicit BenchFolder(const std::string& name)
-      : path_(fs::path("/tmp") / ("offroad-bench-" + std::to_string(::getpid()) + "-" + name)) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  BenchFolder(const BenchFolder&) = delete;
-  BenchFolder& operator=(const BenchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // A player far into the game: every array at its full length.
 void fillFullRecord(SaveData& record) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_folder.h"
 #include "engine/storage/durable_file.h"
 #include "engine/storage/prefs.h"
 
@@ -16,24 +17,6 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder under /tmp for one benchmark, removed afterwards.
-class BenchFolder {
- public:
-  explicit BenchFolder(const std::string& name)
-      : path_(fs::path("/tmp") / ("offroad-bench-" + std::to_string(::getpid()) + "-" + name)) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // 100 keys: 40 ints, 30 floats, 30 short strings.
 void fillHundredKeys(PreferenceStore& store) {
