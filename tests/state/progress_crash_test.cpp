@@ -31,8 +31,10 @@
 #include "engine/storage/json_record.h"
 #include "engine/storage/temp_folder.h"
 #include "state/game_manager.h"
+#include "state/progress_counter.h"
 #include "state/save_data.h"
 #include "state/save_load.h"
+#include "support/kill_after_ready.h"
 
 extern char** environ;
 
@@ -63,43 +65,10 @@ constexpr std::chrono::microseconds kMaxKillDelay{30000};
 constexpr std::uint32_t kDelaySeed = 0x5eed2024;
 
 // The record the helper saves for counter `n` (n >= 1): every field it changes
-// is a function of the counter, all others keep their defaults. Keep in step
-// with applyCounter() in tests/helpers/progress_save_child.cpp.
+// is a function of the counter, all others keep their defaults.
 SaveData recordForCounter(int n) {
   SaveData record;
-  record.onceTimeAnim = n % 2 == 1;
-  record.ProfileOneTime = n % 3 == 0;
-  record.Level = 1 + n % SaveData::kLevelsPerMode;
-  record.LevelMode2 = 1 + (n / 2) % SaveData::kLevelsPerMode;
-  record.LevelMode6 = 1 + (n / 3) % SaveData::kLevelsPerMode;
-  record.LevelMode4 = 1 + (n / 5) % SaveData::kLevelsPerMode;
-  record.Coins = n;
-  record.UnlockCar = n % SaveData::kVehicleCount;
-  record.playerAvatarIndex = n % 7;
-  record.playerName = "Driver " + std::to_string(n) + std::string(n % 41, '!');
-  for (int i = 0; i < n % (SaveData::kVehicleCount + 1); ++i) {
-    record.players.push_back(
-        {"Jeep " + std::to_string(i) + "/" + std::to_string(n), (n + i) % 2 == 0});
-  }
-  for (int i = 0; i < n % 8; ++i) {
-    record.dailyRewardsData.rewards.push_back({"Day" + std::to_string(i + 1), i < n % 5});
-  }
-  record.dailyRewardsData.lastRewardClaimTime =
-      std::to_string(1 + n % 12) + "/" + std::to_string(1 + n % 28) + "/2024 " +
-      std::to_string(1 + n % 12) + ":" + std::to_string(10 + n % 50) + ":00 " +
-      (n % 2 ? "PM" : "AM");
-  for (int i = 0; i < SaveData::kVehicleCount; ++i) *record.paintReset(i) = ((n >> i) & 1) == 0;
-  record.CurrentPlayer = (n / 7) % SaveData::kVehicleCount;
-  for (int a = 1; a <= SaveData::kAchievementCount; ++a) {
-    *record.achievement(a) = ((n >> (a + 2)) & 1) == 1;
-  }
-  record.AchievementComplete = n % 4 == 0;
-  for (int i = 0; i < SaveData::kLevelsPerMode; ++i) {
-    record.LevelCompleted[i] = (n + i) % 3 == 0;
-    record.LevelMode2Completed[i] = i < n % (SaveData::kLevelsPerMode + 1);
-    record.LevelMode4Completed[i] = ((n >> (i % 16)) & 1) == 1;
-    record.LevelMode6Completed[i] = i % 7 == n % 7;
-  }
+  progress_test::applyProgressCounter(record, n);
   return record;
 }
 
@@ -131,38 +100,8 @@ class ProgressCrashTest : public ::testing::Test {
   // Starts the helper on the data folder with counter `start`, waits for its
   // first save to reach the disk, lets it save on for `delay` and kills it.
   void runAndKill(int start, std::chrono::microseconds delay) {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    std::string program = OFFROAD_HELPER_progress_save_child;
-    std::string folderArg = folder.path().string();
-    std::string startArg = std::to_string(start);
-    char* argv[] = {program.data(), folderArg.data(), startArg.data(), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) ::close(out[0]);
-    ASSERT_EQ(spawned, 0) << program;
-
-    char ready = 0;
-    ssize_t got;
-    do {
-      got = ::read(out[0], &ready, 1);
-    } while (got < 0 && errno == EINTR);
-    ::close(out[0]);
-    if (got == 1) std::this_thread::sleep_for(delay);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_EQ(got, 1) << "helper ended before its first save was on disk: "
-                      << (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                            : "signal " + std::to_string(WTERMSIG(status)));
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    ::test_support::runUntilReadyThenKill(
+        {OFFROAD_HELPER_progress_save_child, folder.path().string(), std::to_string(start)}, delay);
   }
 
   // Reads prefs.json as it is on disk and checks that its record is a whole

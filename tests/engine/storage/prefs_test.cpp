@@ -26,6 +26,7 @@
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
 #include "engine/storage/temp_folder.h"
+#include "support/kill_after_ready.h"
 
 extern char** environ;
 
@@ -381,31 +382,7 @@ TEST(PreferenceStoreTest, LastOfManyFlushesEndsUpOnDisk) {
 // Runs the helper (which flushes two big values in turn, without pause) until
 // it reports its first save, lets it run for `delay`, then kills it.
 void runAndKillFlushChild(const fs::path& folder, std::chrono::milliseconds delay) {
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addclose(&actions, out[1]);
-  std::string program = OFFROAD_HELPER_prefs_flush_child;
-  std::string folderArg = folder.string();
-  char* argv[] = {program.data(), folderArg.data(), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  ASSERT_EQ(spawned, 0) << program;
-
-  char ready = 0;
-  const ssize_t got = ::read(out[0], &ready, 1);  // the helper writes one byte when saved once
-  ::close(out[0]);
-  std::this_thread::sleep_for(delay);
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_EQ(got, 1) << "helper ended before its first save";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  ::test_support::runUntilReadyThenKill({OFFROAD_HELPER_prefs_flush_child, folder.string()}, delay);
 }
 
 TEST(PreferenceStoreTest, KilledWhileSavingLeavesAWholeFile) {
