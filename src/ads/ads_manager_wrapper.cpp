@@ -4,6 +4,7 @@
 #include <sstream>
 #include <utility>
 
+#include "ads/vkt_ads_manager.h"
 #include "config/firebase_analytics.h"
 #include "config/remote_config_manager.h"
 #include "engine/engine.h"
@@ -378,7 +379,7 @@ void AdsManagerWrapper::AskForAppOpen(config::AD_Placeholders placement) {
   if (requestAppOpen) {
     requestAppOpen(placement);
   } else {
-    ShowAppOpen();
+    VKT_AdsManager::ShowAppOpen(placement);
   }
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/ads_types.h"
 #include "config/ad_placeholders.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -36,8 +37,6 @@ class MediationSdk;
 
 namespace ads {
 
-enum class AdsType { TestAds = 0, LiveAds = 1 };
-
 class AdsManagerWrapper : public engine::Behaviour<AdsManagerWrapper> {
  public:
   using Clock = std::chrono::system_clock;
@@ -48,8 +47,8 @@ class AdsManagerWrapper : public engine::Behaviour<AdsManagerWrapper> {
   static inline Clock::time_point Time1ForAds = Clock::time_point::min();
   // Seconds after Time1ForAds before a return from the background shows an app-open ad.
   static constexpr double kResumeAppOpenDelaySeconds = 30.0;
-  // Asks the ad facade for an app-open ad at a placement (it checks the
-  // placement's flag). Without one, the wrapper shows its own app-open ad.
+  // Where the wrapper's app-open requests go; empty: the ad facade's
+  // ShowAppOpen, which checks the placement's flag. Tests put a recorder here.
   static inline std::function<void(config::AD_Placeholders)> requestAppOpen;
 
   // Scene settings.

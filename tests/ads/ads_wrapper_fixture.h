@@ -36,6 +36,8 @@ struct StoreValues {
   int interstitialCapTime = 0;
   bool useAdmobAppOpen = false;
   bool isNoInternetPanel = true;
+  // AppOpen and the two app-open placements.
+  bool appOpenFlags = true;
 };
 
 class AdsWrapperTest : public services::test::AdNetworkTest {
@@ -79,6 +81,9 @@ class AdsWrapperTest : public services::test::AdNetworkTest {
         integer(AD_Placeholders::InterstitialCapTime, values.interstitialCapTime),
         boolean(AD_Placeholders::useAdmobAppOpen, values.useAdmobAppOpen),
         boolean(AD_Placeholders::IsNoInternetPanel, values.isNoInternetPanel),
+        boolean(AD_Placeholders::AppOpen, values.appOpenFlags),
+        boolean(AD_Placeholders::OpenAppOnStart, values.appOpenFlags),
+        boolean(AD_Placeholders::AppOpenResume, values.appOpenFlags),
     };
   }
 
