@@ -34,6 +34,8 @@ constexpr const char* kScriptHelp =
   dump-prefs               print the preference store as JSON
   dump-save                print the saved game as JSON
   dump-tree                print the loaded scenes' objects and their active flags
+  dump-analytics [KIND]    print the analytics lines written so far (KIND: event,
+                           user_property, progression, ad_revenue)
   ad-close                 close the full-screen ad on show
   ad-reward                the player earns the reward of the rewarded ad on show
   ad-fill FORMAT yes|no    force the ad networks to fill FORMAT or not (interstitial,

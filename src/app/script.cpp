@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/storage/durable_file.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui.h"
 #include "services/ad_network.h"
@@ -61,6 +63,14 @@ bool isOneOf(const std::string& word, std::initializer_list<std::string_view> ch
   return false;
 }
 
+// The "kind" member of one analytics line; empty when it has none.
+std::string kindOf(std::string_view line) {
+  const auto record = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+  if (!record.is_object()) return "";
+  const auto kind = record.find("kind");
+  return kind != record.end() && kind->is_string() ? kind->get<std::string>() : "";
+}
+
 // Checks a command's arguments; returns what is wrong, or an empty string.
 std::string checkArguments(const ScriptCommand& c) {
   const auto& a = c.arguments;
@@ -99,6 +109,11 @@ std::string checkArguments(const ScriptCommand& c) {
     if (auto e = count(2); !e.empty()) return e;
     if (!services::parseAdFormat(a[0])) return "ad-fill needs an ad format, got '" + a[0] + "'";
     if (!isOneOf(a[1], {"yes", "no"})) return "ad-fill needs yes or no, got '" + a[1] + "'";
+  } else if (c.name == "dump-analytics") {
+    if (a.size() > 1) return "dump-analytics takes at most one kind";
+    if (a.size() == 1 && !isOneOf(a[0], {"event", "user_property", "progression", "ad_revenue"}))
+      return "dump-analytics needs event, user_property, progression or ad_revenue, got '" + a[0] +
+             "'";
   } else if (isOneOf(c.name,
                      {"dump-prefs", "dump-save", "dump-tree", "quit", "ad-close", "ad-reward"})) {
     return count(0);
@@ -263,6 +278,10 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
     out_ << (saveDumper ? saveDumper() : std::string("null")) << "\n";
   } else if (c.name == "dump-tree") {
     dumpTree();
+  } else if (c.name == "dump-analytics") {
+    if (!dumpAnalytics(a.empty() ? std::string() : a[0])) {
+      return fail(c, "the analytics log cannot be read");
+    }
   } else if (c.name == "ad-close" || c.name == "ad-reward" || c.name == "ad-fill") {
     services::ServiceHub* hub = services::ServicesHost::current();
     if (!hub) return fail(c, "the ad networks are not running");
@@ -278,6 +297,28 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
     } else if (!hub->mediationAds().earnReward() && !hub->directAds().earnReward()) {
       return fail(c, "no rewarded ad is showing, or it already paid");
     }
+  }
+  return true;
+}
+
+bool ScriptRunner::dumpAnalytics(const std::string& kind) {
+  services::ServiceHub* hub = services::ServicesHost::current();
+  if (!hub) return false;
+  hub->analyticsLog().flush();
+  std::string text, error;
+  const auto status = engine::readFileBytes(hub->analyticsLog().file(), text, &error);
+  if (status == engine::ReadStatus::Missing) return true;  // nothing written yet
+  if (status != engine::ReadStatus::Ok) {
+    engine::log::error("script: " + hub->analyticsLog().file().string() + ": " + error);
+    return false;
+  }
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    if (!line.empty() && (kind.empty() || kindOf(line) == kind)) out_ << line << "\n";
+    start = end + 1;
   }
   return true;
 }

@@ -15,6 +15,8 @@
 //   dump-prefs             the preference store as JSON, to standard output
 //   dump-save              the saved game as JSON, to standard output
 //   dump-tree              the loaded scenes' objects with their active flags
+//   dump-analytics [KIND]  the analytics lines written so far (of KIND: event,
+//                          user_property, progression, ad_revenue), to standard output
 //   ad-close               close the full-screen ad on show
 //   ad-reward              the player earns the reward of the rewarded ad on show
 //   ad-fill FORMAT yes|no  force the ad networks to fill, or not, FORMAT (interstitial,
@@ -78,6 +80,7 @@ class ScriptRunner {
   void advanceFrames(long frames);
   bool timeIsUp() const;
   void dumpTree();
+  bool dumpAnalytics(const std::string& kind);
 
   engine::Engine& engine_;
   std::ostream& out_;

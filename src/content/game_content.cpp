@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "config/install_services.h"
+#include "content/ad_objects.h"
 #include "content/startup_scenes.h"
 #include "state/current_mode.h"
 
@@ -16,9 +17,12 @@ std::filesystem::path assetsDir() {
 void registerScenes(engine::Engine& engine, const std::filesystem::path& assets) {
   const StartupSettings settings = loadStartupSettings(assets / "settings" / "startup.json");
   using game::Scenes;
-  engine.addSceneToBuild(
-      std::string(toString(Scenes::SplashScreen)),
-      [splash = settings.splash](engine::Scene& scene) { buildSplashScene(scene, splash); });
+  const AdUnitSettings adUnits = loadAdUnitSettings(assets / kAdUnitsFile);
+  engine.addSceneToBuild(std::string(toString(Scenes::SplashScreen)),
+                         [splash = settings.splash, adUnits](engine::Scene& scene) {
+                           buildSplashScene(scene, splash);
+                           buildAdObjects(scene, adUnits);
+                         });
   const config::ServiceSettings services =
       config::loadServiceSettings(assets / "config" / config::kServiceSettingsFile);
   engine.addSceneToBuild(std::string(toString(Scenes::MainMenu)),

@@ -1,10 +1,15 @@
 #include "content/startup_scenes.h"
 
+#include "ads/ad_screens.h"
+#include "ads/vkt_ads_manager.h"
 #include "config/update_notification.h"
+#include "content/ad_objects.h"
 #include "content/ui_builder.h"
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
 #include "state/consent_script.h"
+#include "state/save_data.h"
+#include "state/save_load.h"
 #include "state/splash_screen.h"
 
 namespace content {
@@ -63,10 +68,49 @@ void buildSplashScene(engine::Scene& scene, const SplashSettings& settings) {
   makeText(canvas, "Loading", "Loading...", {0, -300}, {800, 80}, 40);
 }
 
+MenuPlaceholder::MenuPlaceholder() { registerOperation("FreeCoins", &MenuPlaceholder::FreeCoins); }
+
+void MenuPlaceholder::start() {
+  if (!game::SaveData::Instance) game::InitializeGame();
+  ShowBalance();
+  ads::VKT_AdsManager::ShowBanner();
+  ads::VKT_AdsManager::HideAdaptiveBanner();
+}
+
+void MenuPlaceholder::FreeCoins() {
+  if (!ads::VKT_AdsManager::IsRewardedVideoAvailable()) {
+    engine::log::info("menu: no video to show");
+    return;
+  }
+  const engine::Ref<MenuPlaceholder> self(this);
+  ads::VKT_AdsManager::ShowRewardedVideo([self] {
+    if (game::SaveData::Instance) {
+      game::SaveData::Instance->Coins += kCoinsByVideo;
+      game::VKT_SaveLoad::SaveProgress();
+    }
+    if (MenuPlaceholder* menu = self.get()) menu->ShowBalance();
+  });
+}
+
+void MenuPlaceholder::ShowBalance() {
+  engine::Text* label = coinsText.get();
+  if (label && game::SaveData::Instance) {
+    label->text = std::to_string(game::SaveData::Instance->Coins);
+  }
+}
+
 void buildMainMenuPlaceholder(engine::Scene& scene, const std::string& storeLinkPrefix) {
   engine::GameObject& canvas = makeCanvas(scene, "Canvas");
   engine::GameObject& menu = makePanel(canvas, "Menu", {0, 0}, engine::kReferenceScreenSize);
   makeText(menu, "Title", "Main Menu", {0, 300}, {1200, 160}, 96);
+  auto& placeholder = menu.addComponent<MenuPlaceholder>();
+  placeholder.coinsText = &makeText(menu, "Coins", "0", {760, 470}, {300, 80}, 48);
+  auto& adsCalling = menu.addComponent<ads::AdsCalling>();
+  makeButton(menu, "Store", "Store", {-240, -200}, {400, 120}, adsCalling,
+             "StoreButtonInterstitial");
+  makeButton(menu, "FreeCoins", "Free coins", {240, -200}, {400, 120}, placeholder, "FreeCoins");
+  buildInteractiveAdOverlay(canvas);
+  buildNoInternetPanel(canvas);
 
   engine::GameObject& update = makePanel(canvas, "UpdatePanel", {0, 0}, {1000, 560}, false);
   update.addComponent<engine::Image>().color = {0.08f, 0.1f, 0.08f, 0.95f};

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/component.h"
 #include "engine/engine.h"
+#include "engine/object.h"
 #include "engine/storage/json_record.h"
+#include "engine/ui.h"
 
 namespace content {
 
@@ -36,7 +39,21 @@ inline constexpr const char* kConsentScene = "Consent";
 
 void buildConsentScene(engine::Scene& scene, const ConsentSettings& settings);
 void buildSplashScene(engine::Scene& scene, const SplashSettings& settings);
-// The main menu for now: a title, and the update notice that remote configuration opens.
+// The main menu until the real one is built: the balance, a store button that
+// asks for its interstitial, coins for a video, the idle-ad countdown, the
+// no-internet panel and the update notice that remote configuration opens.
+class MenuPlaceholder : public engine::Behaviour<MenuPlaceholder> {
+ public:
+  static constexpr int kCoinsByVideo = 1000;
+  engine::Ref<engine::Text> coinsText;
+
+  MenuPlaceholder();
+  void start() override;
+  // Shows a rewarded video; its reward adds kCoinsByVideo coins and saves.
+  void FreeCoins();
+  void ShowBalance();
+};
+
 void buildMainMenuPlaceholder(engine::Scene& scene, const std::string& storeLinkPrefix);
 
 }  // namespace content

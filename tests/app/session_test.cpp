@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -54,6 +55,23 @@ TEST(SessionTest, FirstStartGoesFromConsentToTheMainMenuAndStoresTheDefaultRecor
   std::ifstream file(data / "prefs.json");
   auto onDisk = nlohmann::json::parse(file);
   EXPECT_EQ(onDisk["string"]["Json"], prefs["string"]["Json"]);
+}
+
+TEST(SessionTest, AdsSessionShowsAnInterstitialPaysAVideoAndPrintsTheRevenueLines) {
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "ads.txt");
+  ASSERT_EQ(session.exitCode, 0) << session.err;
+
+  std::map<std::string, int> byFormat;
+  std::istringstream lines(session.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto record = nlohmann::json::parse(line);
+    ASSERT_EQ(record["kind"], "ad_revenue") << line;
+    EXPECT_EQ(record["name"], "af_ad_revenue");
+    ++byFormat[record["parameters"]["ad_type"].get<std::string>()];
+  }
+  EXPECT_EQ(byFormat["interstitial"], 1) << session.out;
+  EXPECT_EQ(byFormat["rewarded"], 1) << session.out;
 }
 
 }  // namespace
