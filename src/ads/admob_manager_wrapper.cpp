@@ -555,4 +555,34 @@ void AdmobManagerWrapper::SetAdShownMarks() {
 
 void AdmobManagerWrapper::ResetProcessState() { Instance.reset(); }
 
+// --- Assembly ---
+
+AdmobManagerWrapper& addDirectNetworkComponents(engine::GameObject& object,
+                                                const DirectAdUnits& units, AdsType type) {
+  auto& wrapper = object.addComponent<AdmobManagerWrapper>();
+  auto& appOpen = object.addComponent<AppOpenController>();
+  appOpen.AppOpenId = units.AppOpenId;
+  auto& banner = object.addComponent<bannerController>();
+  banner.BannerId = units.BannerId;
+  auto& mrec = object.addComponent<MediumRectBannerController>();
+  mrec.MRecId = units.MRecId;
+  auto& interstitial = object.addComponent<InterstitialController>();
+  interstitial.InterstitalID = units.InterstitalID;
+  auto& rewarded = object.addComponent<RewardedVideoController>();
+  rewarded.RewardedID = units.RewardedID;
+  auto& rewardedInterstitial = object.addComponent<RewardedInterstitialController>();
+  rewardedInterstitial.RewardedInitID = units.RewardedInitID;
+  wrapper.AppOpenController = &appOpen;
+  wrapper.bannerController = &banner;
+  wrapper.MediumRectBannerController = &mrec;
+  wrapper.InterstitialController = &interstitial;
+  wrapper.RewardedVideoController = &rewarded;
+  wrapper.RewardedInterstitialController = &rewardedInterstitial;
+  auto& manager = object.addComponent<AdmobAdsManager>();
+  manager.AdsType = type;
+  manager.admobRewardedInterstitialId = units.admobRewardedInterstitialId;
+  manager.testRewardedInterstitialId = units.testRewardedInterstitialId;
+  return wrapper;
+}
+
 }  // namespace ads

@@ -19,6 +19,7 @@
 
 #include "ads/ads_types.h"
 #include "engine/component.h"
+#include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "services/direct_ad_sdk.h"
@@ -159,5 +160,22 @@ class AdmobManagerWrapper : public engine::Behaviour<AdmobManagerWrapper> {
  private:
   void OnInitialized();
 };
+
+// The ad units of the direct network's components.
+struct DirectAdUnits {
+  std::string AppOpenId;
+  std::string InterstitalID;
+  std::string RewardedID;
+  std::string RewardedInitID;
+  std::string BannerId;
+  std::string MRecId;
+  std::string admobRewardedInterstitialId;
+  std::string testRewardedInterstitialId;
+};
+
+// Puts the wrapper, its six format controllers (wired to it) and the
+// rewarded-interstitial manager on `object`.
+AdmobManagerWrapper& addDirectNetworkComponents(engine::GameObject& object,
+                                                const DirectAdUnits& units, AdsType type);
 
 }  // namespace ads

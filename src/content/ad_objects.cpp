@@ -1,7 +1,6 @@
 #include "content/ad_objects.h"
 
 #include "ads/ad_screens.h"
-#include "ads/admob_ads_manager.h"
 #include "ads/admob_manager_wrapper.h"
 #include "ads/ads_manager_wrapper.h"
 #include "content/ui_builder.h"
@@ -78,30 +77,12 @@ void buildAdObjects(engine::Scene& scene, const AdUnitSettings& settings) {
 
   // The direct network's wrapper, its controllers and the rewarded-interstitial manager.
   engine::GameObject& directObject = scene.createObject("AdmobManagerWrapper");
-  auto& direct = directObject.addComponent<ads::AdmobManagerWrapper>();
   const DirectAdUnits& ids = settings.direct;
-  auto& appOpen = directObject.addComponent<ads::AppOpenController>();
-  appOpen.AppOpenId = ids.AppOpenId;
-  auto& bannerController = directObject.addComponent<ads::bannerController>();
-  bannerController.BannerId = ids.BannerId;
-  auto& mrec = directObject.addComponent<ads::MediumRectBannerController>();
-  mrec.MRecId = ids.MRecId;
-  auto& interstitial = directObject.addComponent<ads::InterstitialController>();
-  interstitial.InterstitalID = ids.InterstitalID;
-  auto& rewarded = directObject.addComponent<ads::RewardedVideoController>();
-  rewarded.RewardedID = ids.RewardedID;
-  auto& rewardedInterstitial = directObject.addComponent<ads::RewardedInterstitialController>();
-  rewardedInterstitial.RewardedInitID = ids.RewardedInitID;
-  direct.AppOpenController = &appOpen;
-  direct.bannerController = &bannerController;
-  direct.MediumRectBannerController = &mrec;
-  direct.InterstitialController = &interstitial;
-  direct.RewardedVideoController = &rewarded;
-  direct.RewardedInterstitialController = &rewardedInterstitial;
-  auto& manager = directObject.addComponent<ads::AdmobAdsManager>();
-  manager.AdsType = parseAdsType(ids.AdsType, file, "direct.AdsType");
-  manager.admobRewardedInterstitialId = ids.admobRewardedInterstitialId;
-  manager.testRewardedInterstitialId = ids.testRewardedInterstitialId;
+  ads::addDirectNetworkComponents(
+      directObject,
+      {ids.AppOpenId, ids.InterstitalID, ids.RewardedID, ids.RewardedInitID, ids.BannerId,
+       ids.MRecId, ids.admobRewardedInterstitialId, ids.testRewardedInterstitialId},
+      parseAdsType(ids.AdsType, file, "direct.AdsType"));
 }
 
 engine::GameObject& buildNoInternetPanel(engine::GameObject& canvas) {

@@ -85,31 +85,11 @@ class AdmobTest : public AdsWrapperTest {
   AdmobManagerWrapper& startDirect() { return startDirect(Options{}); }
 
   AdmobManagerWrapper& addDirect(ads::AdsType type = ads::AdsType::LiveAds) {
-    auto& object = engine->createObject("AdmobManagerWrapper");
-    auto& wrapper = object.addComponent<AdmobManagerWrapper>();
-    auto& appOpen = object.addComponent<AppOpenController>();
-    appOpen.AppOpenId = kAdmobAppOpenUnit;
-    auto& banner = object.addComponent<bannerController>();
-    banner.BannerId = kAdmobBannerUnit;
-    auto& mrec = object.addComponent<MediumRectBannerController>();
-    mrec.MRecId = kAdmobMRecUnit;
-    auto& inter = object.addComponent<InterstitialController>();
-    inter.InterstitalID = kAdmobInterUnit;
-    auto& rewarded = object.addComponent<RewardedVideoController>();
-    rewarded.RewardedID = kAdmobRewardedUnit;
-    auto& rewardedInter = object.addComponent<RewardedInterstitialController>();
-    rewardedInter.RewardedInitID = kAdmobRewardedInitUnit;
-    wrapper.AppOpenController = &appOpen;
-    wrapper.bannerController = &banner;
-    wrapper.MediumRectBannerController = &mrec;
-    wrapper.InterstitialController = &inter;
-    wrapper.RewardedVideoController = &rewarded;
-    wrapper.RewardedInterstitialController = &rewardedInter;
-    auto& manager = object.addComponent<AdmobAdsManager>();
-    manager.AdsType = type;
-    manager.admobRewardedInterstitialId = kLiveRewardedInterUnit;
-    manager.testRewardedInterstitialId = kTestRewardedInterUnit;
-    return wrapper;
+    return addDirectNetworkComponents(
+        engine->createObject("AdmobManagerWrapper"),
+        {kAdmobAppOpenUnit, kAdmobInterUnit, kAdmobRewardedUnit, kAdmobRewardedInitUnit,
+         kAdmobBannerUnit, kAdmobMRecUnit, kLiveRewardedInterUnit, kTestRewardedInterUnit},
+        type);
   }
 
   // Runs through the SDK's initialisation and the first loads.
