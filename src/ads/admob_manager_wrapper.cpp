@@ -558,7 +558,7 @@ void AdmobManagerWrapper::ResetProcessState() { Instance.reset(); }
 // --- Assembly ---
 
 AdmobManagerWrapper& addDirectNetworkComponents(engine::GameObject& object,
-                                                const DirectAdUnits& units, AdsType type) {
+                                                const DirectAdUnits& units) {
   auto& wrapper = object.addComponent<AdmobManagerWrapper>();
   auto& appOpen = object.addComponent<AppOpenController>();
   appOpen.AppOpenId = units.AppOpenId;
@@ -579,7 +579,7 @@ AdmobManagerWrapper& addDirectNetworkComponents(engine::GameObject& object,
   wrapper.RewardedVideoController = &rewarded;
   wrapper.RewardedInterstitialController = &rewardedInterstitial;
   auto& manager = object.addComponent<AdmobAdsManager>();
-  manager.AdsType = type;
+  manager.AdsType = units.AdsType == "TestAds" ? AdsType::TestAds : AdsType::LiveAds;
   manager.admobRewardedInterstitialId = units.admobRewardedInterstitialId;
   manager.testRewardedInterstitialId = units.testRewardedInterstitialId;
   return wrapper;

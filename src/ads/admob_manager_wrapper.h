@@ -22,6 +22,7 @@
 #include "engine/game_object.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/storage/json_record.h"
 #include "services/direct_ad_sdk.h"
 
 namespace ads {
@@ -161,8 +162,9 @@ class AdmobManagerWrapper : public engine::Behaviour<AdmobManagerWrapper> {
   void OnInitialized();
 };
 
-// The ad units of the direct network's components.
+// The ad units of the direct network's components, as the ad-units file has them.
 struct DirectAdUnits {
+  std::string AdsType = "LiveAds";  // "LiveAds" or "TestAds"; anything else counts as live
   std::string AppOpenId;
   std::string InterstitalID;
   std::string RewardedID;
@@ -171,11 +173,13 @@ struct DirectAdUnits {
   std::string MRecId;
   std::string admobRewardedInterstitialId;
   std::string testRewardedInterstitialId;
+  OFFROAD_RECORD(DirectAdUnits, AdsType, AppOpenId, InterstitalID, RewardedID, RewardedInitID,
+                 BannerId, MRecId, admobRewardedInterstitialId, testRewardedInterstitialId)
 };
 
 // Puts the wrapper, its six format controllers (wired to it) and the
 // rewarded-interstitial manager on `object`.
 AdmobManagerWrapper& addDirectNetworkComponents(engine::GameObject& object,
-                                                const DirectAdUnits& units, AdsType type);
+                                                const DirectAdUnits& units);
 
 }  // namespace ads

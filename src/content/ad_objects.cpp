@@ -16,14 +16,12 @@ namespace {
 constexpr int kBackdropSortingOrder = services::AdNetwork::kBannerSortingOrder - 1;
 constexpr engine::Color kBackdropColor{0.05f, 0.06f, 0.05f, 0.9f};
 
-ads::AdsType parseAdsType(const std::string& text, const std::filesystem::path& file,
-                          const char* member) {
-  if (text == "TestAds") return ads::AdsType::TestAds;
-  if (text != "LiveAds") {
-    engine::log::error(file.string() + ": member '" + member + "' must be \"LiveAds\" or " +
-                       "\"TestAds\", not \"" + text + "\"; using LiveAds");
-  }
-  return ads::AdsType::LiveAds;
+// An ad type other than the two is logged (naming the file and member) and becomes "LiveAds".
+void checkAdsType(std::string& text, const std::filesystem::path& file, const char* member) {
+  if (text == "TestAds" || text == "LiveAds") return;
+  engine::log::error(file.string() + ": member '" + member +
+                     "' must be \"LiveAds\" or \"TestAds\", not \"" + text + "\"; using LiveAds");
+  text = "LiveAds";
 }
 
 }  // namespace
@@ -40,21 +38,18 @@ AdUnitSettings loadAdUnitSettings(const std::filesystem::path& file) {
     engine::log::error(file.string() + ": " + error + "; no ad units are set, so no ads load");
     return AdUnitSettings{};
   }
-  // Checked here so the error names the file; the objects read the same text.
-  parseAdsType(settings.mediation.adType, file, "mediation.adType");
-  parseAdsType(settings.direct.AdsType, file, "direct.AdsType");
+  checkAdsType(settings.mediation.adType, file, "mediation.adType");
+  checkAdsType(settings.direct.AdsType, file, "direct.AdsType");
   return settings;
 }
 
 void buildAdObjects(engine::Scene& scene, const AdUnitSettings& settings) {
-  const std::filesystem::path file(kAdUnitsFile);
-
   // The mediation wrapper; its object is a canvas for the two banner backdrops.
   engine::GameObject& mediationObject =
       makeCanvas(scene, "AdsManagerWrapper", kBackdropSortingOrder);
   auto& mediation = mediationObject.addComponent<ads::AdsManagerWrapper>();
   const MediationAdUnits& units = settings.mediation;
-  mediation.adType = parseAdsType(units.adType, file, "mediation.adType");
+  mediation.adType = units.adType == "TestAds" ? ads::AdsType::TestAds : ads::AdsType::LiveAds;
   mediation.SdkKey = units.SdkKey;
   mediation.InterID = units.InterID;
   mediation.RewardedID = units.RewardedID;
@@ -77,12 +72,7 @@ void buildAdObjects(engine::Scene& scene, const AdUnitSettings& settings) {
 
   // The direct network's wrapper, its controllers and the rewarded-interstitial manager.
   engine::GameObject& directObject = scene.createObject("AdmobManagerWrapper");
-  const DirectAdUnits& ids = settings.direct;
-  ads::addDirectNetworkComponents(
-      directObject,
-      {ids.AppOpenId, ids.InterstitalID, ids.RewardedID, ids.RewardedInitID, ids.BannerId,
-       ids.MRecId, ids.admobRewardedInterstitialId, ids.testRewardedInterstitialId},
-      parseAdsType(ids.AdsType, file, "direct.AdsType"));
+  ads::addDirectNetworkComponents(directObject, settings.direct);
 }
 
 engine::GameObject& buildNoInternetPanel(engine::GameObject& canvas) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ads/admob_manager_wrapper.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/storage/json_record.h"
@@ -28,29 +29,15 @@ struct MediationAdUnits {
                  AppOpenID)
 };
 
-struct DirectAdUnits {
-  std::string AdsType = "LiveAds";
-  std::string AppOpenId;
-  std::string InterstitalID;
-  std::string RewardedID;
-  std::string RewardedInitID;
-  std::string BannerId;
-  std::string MRecId;
-  std::string admobRewardedInterstitialId;
-  std::string testRewardedInterstitialId;
-  OFFROAD_RECORD(DirectAdUnits, AdsType, AppOpenId, InterstitalID, RewardedID, RewardedInitID,
-                 BannerId, MRecId, admobRewardedInterstitialId, testRewardedInterstitialId)
-};
-
 struct AdUnitSettings {
   MediationAdUnits mediation;
-  DirectAdUnits direct;
+  ads::DirectAdUnits direct;
   OFFROAD_RECORD(AdUnitSettings, mediation, direct)
 };
 
 // Reads the file. A missing or bad file is logged naming it and leaves every
 // identifier empty (the networks then load nothing); an unknown ad type is
-// logged and counts as "LiveAds".
+// logged and replaced by "LiveAds".
 AdUnitSettings loadAdUnitSettings(const std::filesystem::path& file);
 
 // Adds the two wrappers' objects to `scene`.

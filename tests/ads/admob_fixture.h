@@ -87,9 +87,9 @@ class AdmobTest : public AdsWrapperTest {
   AdmobManagerWrapper& addDirect(ads::AdsType type = ads::AdsType::LiveAds) {
     return addDirectNetworkComponents(
         engine->createObject("AdmobManagerWrapper"),
-        {kAdmobAppOpenUnit, kAdmobInterUnit, kAdmobRewardedUnit, kAdmobRewardedInitUnit,
-         kAdmobBannerUnit, kAdmobMRecUnit, kLiveRewardedInterUnit, kTestRewardedInterUnit},
-        type);
+        {type == AdsType::TestAds ? "TestAds" : "LiveAds", kAdmobAppOpenUnit, kAdmobInterUnit,
+         kAdmobRewardedUnit, kAdmobRewardedInitUnit, kAdmobBannerUnit, kAdmobMRecUnit,
+         kLiveRewardedInterUnit, kTestRewardedInterUnit});
   }
 
   // Runs through the SDK's initialisation and the first loads.

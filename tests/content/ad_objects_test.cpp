@@ -77,9 +77,11 @@ TEST_F(AdObjectsTest, UnreadableFilesAreLoggedAndLeaveNoUnits) {
 
 TEST_F(AdObjectsTest, UnknownAdTypeIsLoggedAndCountsAsLive) {
   const auto file = write(R"({"mediation": {"adType": "Demo"}, "direct": {"AdsType": "TestAds"}})");
-  loadAdUnitSettings(file);
+  const AdUnitSettings settings = loadAdUnitSettings(file);
   EXPECT_TRUE(logs.contains("member 'mediation.adType'"));
   EXPECT_FALSE(logs.contains("member 'direct.AdsType'"));
+  EXPECT_EQ(settings.mediation.adType, "LiveAds");
+  EXPECT_EQ(settings.direct.AdsType, "TestAds");
 }
 
 TEST_F(AdObjectsTest, StartUpSceneCarriesBothWrappersWired) {
