@@ -133,7 +133,9 @@ void AdmobAdsManager::RequestAdmobRewardedInterstitial() {
     return;
   }
   if (rewardedInterstitialView) {
-    rewardedInterstitialView->destroy();
+    // The next request follows a delivered reward while that ad may still be
+    // on screen: it is let go, not destroyed, so its close still arrives.
+    if (rewardedInterstitialView != shownAd_) rewardedInterstitialView->destroy();
     rewardedInterstitialView.reset();
   }
   rewardedInterstitialViewState = AdsViewState::IsLoading;
@@ -178,6 +180,7 @@ void AdmobAdsManager::ShowRewardedInterstitialAd(std::function<void()> RewardFuc
   onRewardedInterstitialSkipAction = std::move(skipFunction);
   isRewardedInterstitialGranted = false;
   rewardedInterstitialViewState = AdsViewState::IsShowing;
+  shownAd_ = rewardedInterstitialView;
   const engine::Ref<AdmobAdsManager> self(this);
   rewardedInterstitialView->show([self](const services::DirectReward&) {
     AdmobAdsManager* manager = self.get();
@@ -194,17 +197,29 @@ bool AdmobAdsManager::IsRewardedInterstitialAdReady() const {
 
 void AdmobAdsManager::RegisterEventHandlers(DirectFullScreenAd& ad) {
   const engine::Ref<AdmobAdsManager> self(this);
+  const std::weak_ptr<DirectFullScreenAd> weakAd = ad.weak_from_this();
+  // Whether `weakAd` is still the held ad; the state belongs to that one only.
+  const auto isCurrent = [weakAd](const AdmobAdsManager& manager) {
+    const auto current = weakAd.lock();
+    return current && current == manager.rewardedInterstitialView;
+  };
+  // The ad has left the screen.
+  const auto release = [weakAd](AdmobAdsManager& manager) {
+    if (manager.shownAd_ && manager.shownAd_ == weakAd.lock()) manager.shownAd_.reset();
+  };
   services::DirectAdEvents& events = ad.events;
-  events.fullScreenContentOpened.add([self] {
+  events.fullScreenContentOpened.add([self, isCurrent] {
     AdmobAdsManager* manager = self.get();
     if (!manager) return;
-    manager->rewardedInterstitialViewState = AdsViewState::IsShowing;
+    if (isCurrent(*manager)) manager->rewardedInterstitialViewState = AdsViewState::IsShowing;
     engine::log::info("Rewarded interstitial ad full screen content opened.");
   });
-  events.fullScreenContentClosed.add([self] {
+  events.fullScreenContentClosed.add([self, isCurrent, release] {
     AdmobAdsManager* manager = self.get();
     if (!manager) return;
-    manager->rewardedInterstitialViewState = AdsViewState::Idle;
+    release(*manager);
+    // A new request may have replaced the ad meanwhile; its state stays.
+    if (isCurrent(*manager)) manager->rewardedInterstitialViewState = AdsViewState::Idle;
     if (onRewardedInterstitialSkipAction) {
       manager->startRoutine(manager->RewardedInterstitialSkipAction(kSkipDelaySeconds));
     }
@@ -218,11 +233,12 @@ void AdmobAdsManager::RegisterEventHandlers(DirectFullScreenAd& ad) {
   // The ad stays held and the state says loaded again. When it failed because
   // another ad was on screen it can still show; when it can no longer show,
   // the next show fails the same way and again runs the skip callback.
-  events.fullScreenContentFailed.add([self](const DirectAdError& error) {
+  events.fullScreenContentFailed.add([self, isCurrent, release](const DirectAdError& error) {
     AdmobAdsManager* manager = self.get();
     if (!manager) return;
     engine::log::info("ads: the rewarded interstitial failed to open: " + error.message);
-    manager->rewardedInterstitialViewState = AdsViewState::IsLoaded;
+    release(*manager);
+    if (isCurrent(*manager)) manager->rewardedInterstitialViewState = AdsViewState::IsLoaded;
     manager->startRoutine(manager->RewardedInterstitialSkipAction(kSkipDelaySeconds));
     manager->isRewardedInterstitialGranted = false;
   });

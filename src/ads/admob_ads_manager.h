@@ -81,6 +81,10 @@ class AdmobAdsManager : public engine::Behaviour<AdmobAdsManager> {
   engine::Routine RewardedInterstitialCompleteAction(double delaySeconds);
   engine::Routine RewardedInterstitialSkipAction(double delaySeconds);
   engine::Routine ClearRewardedInterstitialActions(double delaySeconds);
+
+  // The ad on screen, kept until it reports its close (or failure to open)
+  // even when a new request has replaced rewardedInterstitialView meanwhile.
+  std::shared_ptr<services::DirectFullScreenAd> shownAd_;
 };
 
 }  // namespace ads

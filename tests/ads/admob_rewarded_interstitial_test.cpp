@@ -344,6 +344,30 @@ TEST_F(RewardedInterstitialTest, CloseMarksTheMediationWrapperAtTheCurrentDate) 
   EXPECT_EQ(state(), AdsViewState::Idle);
 }
 
+TEST_F(RewardedInterstitialTest, AnAdStillOnScreenWhenTheNextRequestGoesOutKeepsItsClose) {
+  Options options;
+  options.withMediation = true;
+  ASSERT_NO_FATAL_FAILURE(startLoaded(options));
+  showRecorded();
+  frames(1);
+  ASSERT_TRUE(direct().earnReward());
+  ASSERT_TRUE(runUntil([&] { return rewards == 1; }, 2));
+  // The player is still looking at the ad when the next one is asked for and loaded.
+  ASSERT_TRUE(runUntil([&] { return state() == AdsViewState::IsLoaded; }, 5));
+  ASSERT_TRUE(directNet().fullScreenShowing());
+  wrapper().AdShown = false;
+
+  ASSERT_TRUE(direct().closeShownAd());
+  frames(1);
+  EXPECT_TRUE(logs.contains("Rewarded interstitial ad full screen content closed."));
+  EXPECT_TRUE(wrapper().AdShown);
+  EXPECT_EQ(state(), AdsViewState::IsLoaded) << "the new ad is still ready";
+  EXPECT_TRUE(manager().IsRewardedInterstitialAdReady());
+  runFor(1);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(skips, 0);
+}
+
 TEST_F(RewardedInterstitialTest, PaidImpressionIsReportedWithItsAdUnit) {
   ASSERT_NO_FATAL_FAILURE(startLoaded());
   showRecorded();
