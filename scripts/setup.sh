@@ -8,6 +8,8 @@ packages=(
   nlohmann-json3-dev libssl-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev libcpp-httplib-dev
+  libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
+  xvfb xauth mesa-utils libgl1-mesa-dri
 )
 
 missing=()

@@ -237,7 +237,42 @@ void raycastObject(const GameObject& object, const Canvas* canvas, Vec2 point, H
   for (int i = 0; i < object.childCount(); ++i) raycastObject(object.child(i), canvas, point, best);
 }
 
+struct Drawn {
+  Graphic* graphic;
+  int sortingOrder;
+};
+
+void collectObject(const GameObject& object, const Canvas* canvas, std::vector<Drawn>& out) {
+  if (!object.activeInHierarchy() || object.destroyRequested()) return;
+  if (const auto* own = object.getComponent<Canvas>()) {
+    if (!own->isActiveAndEnabled()) return;
+    canvas = own;
+  }
+  if (canvas) {
+    for (const auto& component : object.components()) {
+      auto* graphic = dynamic_cast<Graphic*>(component.get());
+      if (!graphic || !graphic->isActiveAndEnabled() || !graphic->rectTransform()) continue;
+      out.push_back({graphic, canvas->sortingOrder});
+    }
+  }
+  for (int i = 0; i < object.childCount(); ++i) collectObject(object.child(i), canvas, out);
+}
+
 }  // namespace
+
+std::vector<Graphic*> graphicsInDrawOrder(const Engine& engine) {
+  std::vector<Drawn> drawn;
+  for (const Scene* scene : engine.loadedScenes()) {
+    for (const auto& root : scene->roots()) collectObject(*root, nullptr, drawn);
+  }
+  // Hierarchy order within a sorting order, as the hit test counts it.
+  std::stable_sort(drawn.begin(), drawn.end(),
+                   [](const Drawn& a, const Drawn& b) { return a.sortingOrder < b.sortingOrder; });
+  std::vector<Graphic*> graphics;
+  graphics.reserve(drawn.size());
+  for (const Drawn& entry : drawn) graphics.push_back(entry.graphic);
+  return graphics;
+}
 
 Graphic* raycastUi(const Engine& engine, Vec2 screenPoint) {
   Hit best;

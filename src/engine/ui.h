@@ -340,6 +340,11 @@ class InputField : public Behaviour<InputField> {
 // sortingOrder of the nearest Canvas, then the later in hierarchy order
 // (loaded scenes in load order, each depth first), since that is drawn last.
 
+// Every Graphic that is drawn (active, enabled, under enabled canvases, with a
+// RectTransform), in drawing order: bottom first, the order hit tests treat
+// as "on top" last. Raycast targets or not, since drawing ignores that flag.
+std::vector<Graphic*> graphicsInDrawOrder(const Engine& engine);
+
 // The top-most Graphic at `screenPoint`, or nullptr.
 Graphic* raycastUi(const Engine& engine, Vec2 screenPoint);
 // True when some Graphic can be hit at `screenPoint` (the pointer is on the

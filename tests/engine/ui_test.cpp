@@ -648,3 +648,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, SortingOrder,
                          });
 
 }  // namespace
+
+namespace {
+
+// Drawing order and hit tests agree: whatever is hit at a point is the last
+// drawn raycast target there.
+TEST_F(HitTest, DrawOrderPutsWhatHitTestsFindOnTop) {
+  GameObject& popupRoot = engine.createObject("Popup");
+  popupRoot.addComponent<Canvas>().sortingOrder = 5;
+  GameObject& popup = popupRoot.createChild("Box");
+  addRect(popup, {400, 0}, {300, 300});
+  Image& popupImage = popup.addComponent<Image>();
+  GameObject& hidden = popupRoot.createChild("Hidden");
+  addRect(hidden, {0, 0}, {100, 100});
+  hidden.addComponent<Image>();
+  hidden.setActive(false);
+  GameObject& backdrop = engine.createObject("Backdrop");
+  backdrop.addComponent<Canvas>().sortingOrder = -1;
+  addRect(backdrop.createChild("Fill"), {0, 0}, {1920, 1080});
+  Image& backdropImage = backdrop.child(0).addComponent<Image>();
+
+  const std::vector<engine::Graphic*> order = engine::graphicsInDrawOrder(engine);
+  Image* buttonImage = button->gameObject().getComponent<Image>();
+  const std::vector<engine::Graphic*> expected = {&backdropImage, panelImage, buttonImage,
+                                                  labelText, &popupImage};
+  EXPECT_EQ(order, expected);
+  for (Vec2 point : {Vec2{1360, 440}, Vec2{1100, 800}, Vec2{100, 100}}) {
+    const engine::Graphic* top = nullptr;
+    for (engine::Graphic* graphic : order) {
+      if (graphic->raycastTarget && graphic->rectTransform()->contains(point)) top = graphic;
+    }
+    EXPECT_EQ(raycastUi(engine, point), top) << point.x << "," << point.y;
+  }
+  canvas->setEnabled(false);
+  EXPECT_EQ(engine::graphicsInDrawOrder(engine),
+            (std::vector<engine::Graphic*>{&backdropImage, &popupImage}));
+}
+
+}  // namespace
