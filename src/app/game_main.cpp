@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "app/script.h"
 #include "config/install_services.h"
 #include "content/game_content.h"
+#include "desktop/desktop_app.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/json_record.h"
@@ -38,6 +41,7 @@ constexpr const char* kScriptHelp =
                            user_property, progression, ad_revenue)
   ad-close                 close the full-screen ad on show
   ad-reward                the player earns the reward of the rewarded ad on show
+  screenshot FILE          write what the window shows as a PNG (windowed runs only)
   ad-fill FORMAT yes|no    force the ad networks to fill FORMAT or not (interstitial,
                            rewarded, rewarded_interstitial, app_open, banner, mrec)
   quit                     end the run
@@ -46,6 +50,29 @@ Paths and texts with spaces may be written in double quotes.
 Exit status: 0 when the run ends normally; 1 when an expect-* or click fails
 (the line number and what was found go to standard error); 2 for an unknown
 command, a bad argument, an unreadable script or bad options.)";
+
+// "1280x720" with both sides from 320 to 16384.
+bool parseResolution(const std::string& text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  const auto side = [](std::string_view digits, int& out) {
+    if (digits.empty() || digits.size() > 5) return false;
+    int value = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    if (value < 320 || value > 16384) return false;
+    out = value;
+    return true;
+  };
+  const std::string_view all(text);
+  int w = 0, h = 0;
+  if (!side(all.substr(0, x), w) || !side(all.substr(x + 1), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
 
 bool readFile(const std::filesystem::path& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
@@ -56,16 +83,17 @@ bool readFile(const std::filesystem::path& path, std::string& text) {
   return true;
 }
 
-void configure(engine::Engine& engine, const RunOptions& options) {
+void configure(engine::Engine& engine, const RunOptions& options, bool lockstepIo) {
   if (options.offline) engine.app().setOnline(false);
   if (options.memoryMb) engine.app().setSystemMemorySizeMb(*options.memoryMb);
   config::ServiceOptions services;
   services.assetsDir = content::assetsDir();
   services.remoteConfigAddress = options.remoteConfig;
   services.analyticsUnavailable = options.analyticsUnavailable;
-  // Every run is simulated on the game's own clock for now, so let each frame
-  // wait for the network it asked for: same script, same outcome.
-  services.lockstepIo = true;
+  // Scripted and headless runs are simulated on the game's own clock, so each
+  // frame waits for the network it asked for: same script, same outcome. A
+  // person at the window never waits for the network.
+  services.lockstepIo = lockstepIo;
   config::installServices(engine, services);
   content::registerScenes(engine, content::assetsDir());
   engine.loadFirstScene(content::firstScene());
@@ -123,19 +151,53 @@ int runGame(const RunOptions& options) {
   engineOptions.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
   engineOptions.seed = options.seed;
   engine::Engine engine(engineOptions);
-  configure(engine, options);
 
+  std::unique_ptr<desktop::Desktop> window;
   if (!options.headless) {
-    engine::log::info("no window in this build yet; running headless");
+    desktop::DesktopOptions desktopOptions;
+    desktopOptions.window.fullscreen = options.fullscreen;
+    desktopOptions.window.width = options.width;
+    desktopOptions.window.height = options.height;
+    desktopOptions.window.vsync = options.vsync;
+    desktopOptions.frames = options.frames;
+    desktopOptions.screenshot = options.screenshot;
+    desktopOptions.maxSeconds = options.maxSeconds;
+    desktopOptions.assetsDir = content::assetsDir();
+    std::string error;
+    window = desktop::Desktop::open(engine, desktopOptions, &error);
+    if (!window) {
+      engine::log::error("no window can be opened (" + error +
+                         "); run with --headless to play without one");
+      return 1;
+    }
   }
+  configure(engine, options, options.headless || !options.script.empty());
+
   if (options.script.empty()) {
+    if (window) return window->run();
     runPaced(engine, options.maxSeconds);
     return 0;
   }
   ScriptRunner runner(engine, std::cout);
   runner.maxSeconds = options.maxSeconds;
   runner.saveDumper = dumpSave;
-  return ScriptRunner::exitCode(runner.run(script));
+  if (window) {
+    runner.afterFrame = [&window, &engine] {
+      if (!window->present()) engine.app().quit();
+    };
+    runner.screenshot = [&window](const std::string& file, std::string* error) {
+      return window->screenshot(file, error);
+    };
+  }
+  const int code = ScriptRunner::exitCode(runner.run(script));
+  if (window && !options.screenshot.empty()) {
+    std::string error;
+    if (!window->screenshot(options.screenshot, &error)) {
+      engine::log::error("window: " + error);
+      return code == 0 ? 1 : code;
+    }
+  }
+  return code;
 }
 
 int gameMain(int argc, char** argv) {
@@ -143,7 +205,25 @@ int gameMain(int argc, char** argv) {
   cli.footer(kScriptHelp);
   RunOptions options;
   int memoryMb = 0;
+  cli.set_version_flag("--version", std::string("offroad ") + OFFROAD_VERSION);
   cli.add_flag("--headless", options.headless, "Run without a window (scripts, tests, CI)");
+  bool windowed = false;
+  cli.add_flag("--windowed", windowed, "Play in a window (the default)");
+  cli.add_flag("--fullscreen", options.fullscreen, "Play full screen")->excludes("--windowed");
+  std::string resolution;
+  cli.add_option("--resolution", resolution, "Window size WxH (default 1280x720)")
+      ->check([](const std::string& text) {
+        int w = 0, h = 0;
+        return parseResolution(text, w, h) ? std::string()
+                                           : "must be WxH with both from 320 to 16384";
+      });
+  std::string vsync = "on";
+  cli.add_option("--vsync", vsync, "Wait for the display between frames (on|off)")
+      ->check(CLI::IsMember({"on", "off"}));
+  cli.add_option("--frames", options.frames, "Quit after N frames (0: no limit)")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--screenshot", options.screenshot,
+                 "Write the last frame to FILE as a PNG (windowed runs)");
   cli.add_option("--data-dir", options.dataDir,
                  "Folder of prefs.json and SavedGame.json (default: $XDG_DATA_HOME/offroad, "
                  "else ~/.local/share/offroad)");
@@ -167,13 +247,19 @@ int gameMain(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   try {
     cli.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
+  } catch (const CLI::Success& e) {  // --help, --version
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
     cli.exit(e);
     return 2;
   }
   if (*memory) options.memoryMb = memoryMb;
+  if (!resolution.empty()) parseResolution(resolution, options.width, options.height);
+  options.vsync = vsync == "on";
+  if (options.headless && (!options.screenshot.empty() || options.frames > 0)) {
+    engine::log::error("--screenshot and --frames need a window; leave out --headless");
+    return 2;
+  }
   return runGame(options);
 }
 

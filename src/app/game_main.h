@@ -18,6 +18,13 @@ struct RunOptions {
   double maxSeconds = 0;         // 0: no limit
   std::string remoteConfig;      // empty: the setting, else the bundled document
   bool analyticsUnavailable = false;
+  // The window (ignored with headless).
+  bool fullscreen = false;
+  int width = 1280;
+  int height = 720;
+  bool vsync = true;
+  long frames = 0;                   // quit after this many frames (0: no limit)
+  std::filesystem::path screenshot;  // PNG of the last frame (empty: none)
 };
 
 // $XDG_DATA_HOME/offroad, else ~/.local/share/offroad, else ./offroad-data.

@@ -109,6 +109,8 @@ std::string checkArguments(const ScriptCommand& c) {
     if (auto e = count(2); !e.empty()) return e;
     if (!services::parseAdFormat(a[0])) return "ad-fill needs an ad format, got '" + a[0] + "'";
     if (!isOneOf(a[1], {"yes", "no"})) return "ad-fill needs yes or no, got '" + a[1] + "'";
+  } else if (c.name == "screenshot") {
+    return count(1);
   } else if (c.name == "dump-analytics") {
     if (a.size() > 1) return "dump-analytics takes at most one kind";
     if (a.size() == 1 && !isOneOf(a[0], {"event", "user_property", "progression", "ad_revenue"}))
@@ -224,12 +226,20 @@ bool ScriptRunner::timeIsUp() const {
 
 void ScriptRunner::advance(double seconds) {
   if (maxSeconds > 0) seconds = std::min(seconds, maxSeconds - engine_.clock().unscaledTime());
-  if (seconds > 0) engine_.run(seconds);
+  // Frames of the target length, the last one shorter, as Engine::run takes them.
+  double remaining = seconds;
+  while (remaining > 1e-9 && !engine_.app().quitRequested()) {
+    const double frame = std::min(engine_.app().targetFrameSeconds(), remaining);
+    engine_.tick(frame);
+    if (afterFrame) afterFrame();
+    remaining -= frame;
+  }
 }
 
 void ScriptRunner::advanceFrames(long frames) {
   for (long i = 0; i < frames && !engine_.app().quitRequested() && !timeIsUp(); ++i) {
     engine_.tick(engine_.app().targetFrameSeconds());
+    if (afterFrame) afterFrame();
   }
 }
 
@@ -278,6 +288,10 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
     out_ << (saveDumper ? saveDumper() : std::string("null")) << "\n";
   } else if (c.name == "dump-tree") {
     dumpTree();
+  } else if (c.name == "screenshot") {
+    if (!screenshot) return fail(c, "there is no window to take a screenshot of (a headless run)");
+    std::string error;
+    if (!screenshot(a[0], &error)) return fail(c, error);
   } else if (c.name == "dump-analytics") {
     if (!dumpAnalytics(a.empty() ? std::string() : a[0])) {
       return fail(c, "the analytics log cannot be read");

@@ -21,6 +21,7 @@
 //   ad-reward              the player earns the reward of the rewarded ad on show
 //   ad-fill FORMAT yes|no  force the ad networks to fill, or not, FORMAT (interstitial,
 //                          rewarded, rewarded_interstitial, app_open, banner, mrec)
+//   screenshot FILE        write what the window shows as a PNG (windowed runs)
 //   quit                   end the run
 //
 // Names and paths with spaces may be written in double quotes.
@@ -69,6 +70,10 @@ class ScriptRunner {
   std::function<std::string()> saveDumper;
   // Stops `run` and `frames` once this much real time has passed in total (0: no limit).
   double maxSeconds = 0;
+  // Called after every frame the script runs (a window draws it).
+  std::function<void()> afterFrame;
+  // Writes the window's picture for `screenshot`; empty in headless runs.
+  std::function<bool(const std::string& file, std::string* error)> screenshot;
 
   ScriptOutcome run(const ParsedScript& script);
   static int exitCode(ScriptOutcome outcome);

@@ -1,0 +1,232 @@
+#include "desktop/desktop_app.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <thread>
+
+#include "desktop/reference_view.h"
+#include "desktop/ui_renderer.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/ui.h"
+
+namespace desktop {
+
+namespace {
+
+// The clear colour: the sky behind the scene and the bars beside the UI.
+constexpr float kSky[4] = {0.42f, 0.62f, 0.80f, 1};
+
+// The engine's key names are SDL's, in lower case: "left", "space", "left shift", "a".
+std::string keyName(SDL_Keycode key) {
+  std::string name = SDL_GetKeyName(key);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+}  // namespace
+
+struct Desktop::Impl {
+  engine::Engine& engine;
+  DesktopOptions options;
+  std::unique_ptr<Window> window;
+  UiRenderer ui;
+  ReferenceView view;
+  PointerLook pointer;
+  // The control the pointer went down on; it gets the click if the pointer comes up on it.
+  engine::Ref<engine::Button> pressedButton;
+  engine::Ref<engine::Slider> draggedSlider;
+  bool closed = false;
+
+  Impl(engine::Engine& e, DesktopOptions o) : engine(e), options(std::move(o)) {}
+
+  void updateView() {
+    int width = 0, height = 0;
+    window->drawableSize(width, height);
+    view = ReferenceView::fit(width, height);
+  }
+
+  // A window position (mouse event coordinates) on the reference screen.
+  engine::Vec2 toReference(int x, int y) const {
+    int windowWidth = 1, windowHeight = 1;
+    window->size(windowWidth, windowHeight);
+    const float sx = static_cast<float>(view.width) / std::max(windowWidth, 1);
+    const float sy = static_cast<float>(view.height) / std::max(windowHeight, 1);
+    return view.toReference(static_cast<float>(x) * sx, static_cast<float>(y) * sy);
+  }
+
+  void dragSlider(engine::Vec2 point) {
+    engine::Slider* slider = draggedSlider.get();
+    if (!slider) return;
+    auto* rect = slider->gameObject().getComponent<engine::RectTransform>();
+    if (!rect) return;
+    const engine::Rect area = rect->screenRect();
+    if (area.size.x <= 0) return;
+    const float t = std::clamp((point.x - area.min.x) / area.size.x, 0.0f, 1.0f);
+    slider->setValue(slider->minValue + t * (slider->maxValue - slider->minValue));
+  }
+
+  void pointerDown(engine::Vec2 point) {
+    engine.input().queueTouch(0, point, engine::TouchPhase::Began);
+    pressedButton = engine::buttonAt(engine, point);
+    draggedSlider.reset();
+    if (engine::Graphic* hit = engine::raycastUi(engine, point)) {
+      auto* slider = hit->gameObject().getComponentInParent<engine::Slider>();
+      if (slider && slider->interactable && slider->isActiveAndEnabled()) {
+        draggedSlider = slider;
+        dragSlider(point);
+      }
+    }
+  }
+
+  void pointerUp(engine::Vec2 point) {
+    engine.input().queueTouch(0, point, engine::TouchPhase::Ended);
+    engine::Button* pressed = pressedButton.get();
+    pressedButton.reset();
+    draggedSlider.reset();
+    if (pressed && engine::buttonAt(engine, point) == pressed) {
+      pressed->click();
+      return;
+    }
+    if (engine::Graphic* hit = engine::raycastUi(engine, point)) {
+      auto* toggle = hit->gameObject().getComponentInParent<engine::Toggle>();
+      if (toggle && toggle->interactable && toggle->isActiveAndEnabled()) {
+        toggle->setIsOn(!toggle->isOn);
+      }
+    }
+  }
+
+  // Handles what happened since the last frame. `playerInput` false: only
+  // the window's closing and resizing count (a script is playing).
+  void pumpEvents(bool playerInput) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT:
+          closed = true;
+          engine.app().quit();
+          break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer.inside = false;
+          if (event.window.event == SDL_WINDOWEVENT_ENTER) pointer.inside = true;
+          break;
+        case SDL_MOUSEMOTION:
+          if (!playerInput) break;
+          pointer.inside = true;
+          pointer.position = toReference(event.motion.x, event.motion.y);
+          if (event.motion.state & SDL_BUTTON_LMASK) {
+            engine.input().queueTouch(0, pointer.position, engine::TouchPhase::Moved);
+            dragSlider(pointer.position);
+          }
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (!playerInput || event.button.button != SDL_BUTTON_LEFT) break;
+          pointer.position = toReference(event.button.x, event.button.y);
+          pointerDown(pointer.position);
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (!playerInput || event.button.button != SDL_BUTTON_LEFT) break;
+          pointer.position = toReference(event.button.x, event.button.y);
+          pointerUp(pointer.position);
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+          if (!playerInput || event.key.repeat) break;
+          engine.input().queueKey(keyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+          break;
+        default:
+          break;
+      }
+    }
+    pointer.pressed = pressedButton.get();
+  }
+
+  void draw() {
+    updateView();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, view.width, view.height);
+    glClearColor(kSky[0], kSky[1], kSky[2], kSky[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ui.draw(engine, view, pointer);
+  }
+
+  bool writeScreenshot(const std::filesystem::path& file, std::string* error) {
+    glReadBuffer(GL_BACK);
+    if (!desktop::writeScreenshot(file, view.width, view.height, error)) return false;
+    engine::log::info("window: screenshot written to " + file.string());
+    return true;
+  }
+};
+
+Desktop::Desktop(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Desktop::~Desktop() = default;
+
+std::unique_ptr<Desktop> Desktop::open(engine::Engine& engine, const DesktopOptions& options,
+                                       std::string* error) {
+  auto impl = std::make_unique<Impl>(engine, options);
+  impl->window = Window::open(options.window, error);
+  if (!impl->window) return nullptr;
+  const std::filesystem::path font = findFont(options.assetsDir);
+  if (font.empty()) {
+    if (error) *error = "no font found (assets/fonts/game.ttf or fonts-dejavu-core)";
+    return nullptr;
+  }
+  if (!impl->ui.init(font, error)) return nullptr;
+  impl->updateView();
+  return std::unique_ptr<Desktop>(new Desktop(std::move(impl)));
+}
+
+int Desktop::run() {
+  using Clock = std::chrono::steady_clock;
+  Impl& d = *impl_;
+  auto last = Clock::now();
+  long frames = 0;
+  while (!d.engine.app().quitRequested()) {
+    d.pumpEvents(true);
+    const auto now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - last).count();
+    last = now;
+    // The engine caps a long frame and the physics steps it takes.
+    d.engine.tick(seconds);
+    d.draw();
+    ++frames;
+    const bool lastFrame =
+        d.engine.app().quitRequested() || (d.options.frames > 0 && frames >= d.options.frames) ||
+        (d.options.maxSeconds > 0 && d.engine.clock().unscaledTime() >= d.options.maxSeconds);
+    if (lastFrame && !d.options.screenshot.empty()) {
+      std::string error;
+      if (!d.writeScreenshot(d.options.screenshot, &error)) {
+        engine::log::error("window: " + error);
+        return 1;
+      }
+    }
+    d.window->swap();
+    if (lastFrame) break;
+    if (!d.options.window.vsync) {
+      const double target = d.engine.app().targetFrameSeconds();
+      std::this_thread::sleep_until(
+          now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(target)));
+    }
+  }
+  return 0;
+}
+
+bool Desktop::present() {
+  Impl& d = *impl_;
+  d.pumpEvents(false);
+  d.draw();
+  d.window->swap();
+  return !d.closed;
+}
+
+bool Desktop::screenshot(const std::filesystem::path& file, std::string* error) {
+  Impl& d = *impl_;
+  d.draw();
+  return d.writeScreenshot(file, error);
+}
+
+}  // namespace desktop

@@ -1,0 +1,156 @@
+// The game in a window under a virtual display: it opens, draws what the
+// scenes hold, takes the mouse through the engine's hit test, and says so in
+// one line when there is no display at all.
+
+#include <SDL.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "desktop/desktop_app.h"
+#include "engine/engine.h"
+#include "engine/storage/temp_folder.h"
+#include "engine/ui.h"
+#include "window/picture.h"
+
+namespace {
+
+using window_test::readPng;
+
+struct GameRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+// Runs the game in `folder` with `arguments` (and `environment` before it).
+GameRun runGame(const std::filesystem::path& folder, const std::string& arguments,
+                const std::string& environment = "") {
+  const auto out = folder / "run.out";
+  const auto err = folder / "run.err";
+  const std::string command = "cd '" + folder.string() + "' && " + environment + " '" +
+                              OFFROAD_BINARY + "' --data-dir data " + arguments + " > '" +
+                              out.string() + "' 2> '" + err.string() + "'";
+  const int status = std::system(command.c_str());
+  auto slurp = [](const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+}
+
+TEST(DesktopRun, FirstStartIsDrawnFromConsentToTheMainMenu) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests run under xvfb-run";
+  engine::test_support::TempFolder folder;
+  const GameRun run =
+      runGame(folder.path(), "--windowed --resolution 960x540 --vsync off --script '" +
+                                 std::string(OFFROAD_SOURCE_DIR) +
+                                 "/tests/sessions/window_first_start.txt' --screenshot last.png");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  std::map<std::string, window_test::Picture> pictures;
+  for (const char* name : {"consent.png", "splash.png", "menu.png", "last.png"}) {
+    auto picture = readPng(folder.path() / name);
+    ASSERT_TRUE(picture) << name << " was not written";
+    EXPECT_EQ(picture->width, 960) << name;
+    EXPECT_EQ(picture->height, 540) << name;
+    // Text and panels, not a cleared screen.
+    EXPECT_GT(picture->colourCount(), 8) << name;
+    pictures.emplace(name, std::move(*picture));
+  }
+  EXPECT_GT(pictures["consent.png"].differenceFrom(pictures["splash.png"]), 0.01);
+  EXPECT_GT(pictures["splash.png"].differenceFrom(pictures["menu.png"]), 0.01);
+  EXPECT_GT(pictures["consent.png"].differenceFrom(pictures["menu.png"]), 0.01);
+}
+
+TEST(DesktopRun, WithoutADisplayItSaysSoInOneLineAndPointsAtHeadless) {
+  engine::test_support::TempFolder folder;
+  const GameRun run = runGame(folder.path(), "--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, ::testing::HasSubstr("--headless"));
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+TEST(DesktopRun, CommandLineChecks) {
+  engine::test_support::TempFolder folder;
+  const struct {
+    const char* arguments;
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {"--version", 0, "offroad " OFFROAD_VERSION},
+      {"--resolution 100x100 --frames 1", 2, "--resolution"},
+      {"--resolution wide --frames 1", 2, "--resolution"},
+      {"--vsync maybe --frames 1", 2, "--vsync"},
+      {"--headless --screenshot x.png", 2, "need a window"},
+  };
+  for (const auto& c : cases) {
+    const GameRun run = runGame(folder.path(), c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.err;
+    EXPECT_THAT(run.out + run.err, ::testing::HasSubstr(c.says)) << c.arguments;
+  }
+}
+
+// A mouse click on the window reaches the button the engine's hit test finds there.
+class Clicker : public engine::Behaviour<Clicker> {
+ public:
+  Clicker() { registerOperation("hit", &Clicker::hit); }
+  void hit() { ++hits; }
+  int hits = 0;
+};
+
+TEST(DesktopInput, MouseClickOnAButtonReachesItsHandler) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests run under xvfb-run";
+  engine::Engine game;
+  engine::GameObject& canvas = game.createObject("Canvas");
+  canvas.addComponent<engine::Canvas>();
+  engine::GameObject& buttonObject = canvas.createChild("Button");
+  auto& rect = buttonObject.addComponent<engine::RectTransform>();
+  rect.anchoredPosition = {400, -100};  // centre at reference (1360, 440)
+  rect.size = {200, 80};
+  buttonObject.addComponent<engine::Image>();
+  auto& button = buttonObject.addComponent<engine::Button>();
+  auto& clicker = canvas.addComponent<Clicker>();
+  button.onClick.addPersistentListener(&clicker, "hit");
+
+  desktop::DesktopOptions options;
+  options.window.width = 1280;
+  options.window.height = 720;
+  options.window.vsync = false;
+  options.frames = 2;
+  options.assetsDir = std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets";
+  std::string error;
+  auto window = desktop::Desktop::open(game, options, &error);
+  ASSERT_TRUE(window) << error;
+
+  // Reference (1360, 440) in a 1280x720 window: scale 2/3, y from the top.
+  const auto press = [](Uint32 type, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+  };
+  // A press that slides off the button before it lifts clicks nothing.
+  press(SDL_MOUSEBUTTONDOWN, 907, 427);
+  press(SDL_MOUSEBUTTONUP, 100, 100);
+  ASSERT_EQ(window->run(), 0);
+  EXPECT_EQ(clicker.hits, 0);
+
+  press(SDL_MOUSEBUTTONDOWN, 907, 427);
+  press(SDL_MOUSEBUTTONUP, 907, 427);
+  ASSERT_EQ(window->run(), 0);
+  EXPECT_EQ(clicker.hits, 1);
+  // The press also reached the engine as finger 0.
+  EXPECT_FALSE(game.input().pointerHeld());
+}
+
+}  // namespace
