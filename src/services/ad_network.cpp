@@ -11,6 +11,33 @@
 namespace services {
 namespace {
 
+// How the simulated ads look: a light card with dark writing.
+constexpr engine::Color kAdCardColor{0.97f, 0.95f, 0.90f, 1};
+constexpr engine::Color kAdTextColor{0.16f, 0.17f, 0.19f, 1};
+
+// "rewarded_interstitial" as a player reads it: "Rewarded interstitial".
+std::string formatTitle(AdFormat format) {
+  std::string title(toString(format));
+  for (char& c : title) {
+    if (c == '_') c = ' ';
+  }
+  if (!title.empty()) title[0] = static_cast<char>(title[0] - 'a' + 'A');
+  return title;
+}
+
+void addLabel(engine::GameObject& parent, std::string name, std::string text, engine::Vec2 position,
+              engine::Vec2 size, float fontSize) {
+  engine::GameObject& object = parent.createChild(std::move(name));
+  auto& rect = object.addComponent<engine::RectTransform>();
+  rect.anchoredPosition = position;
+  rect.size = size;
+  auto& label = object.addComponent<engine::Text>();
+  label.text = std::move(text);
+  label.color = kAdTextColor;
+  label.fontSize = fontSize;
+  label.raycastTarget = false;
+}
+
 constexpr std::array<std::string_view, kAdFormatCount> kFormatNames{
     "interstitial", "rewarded", "rewarded_interstitial", "app_open", "banner", "mrec"};
 
@@ -332,13 +359,21 @@ void AdNetwork::buildOverlay(const std::string& adUnitId) {
 
   engine::GameObject& panel = root.createChild("Panel");
   panel.addComponent<engine::RectTransform>().size = {1200, 800};
-  panel.addComponent<engine::Image>().sprite = "ad:" + adUnitId;
+  auto& card = panel.addComponent<engine::Image>();
+  card.sprite = "ad:" + adUnitId;
+  card.color = kAdCardColor;
+  addLabel(panel, "Title", "Advertisement", {0, 120}, {1100, 120}, 84);
+  addLabel(panel, "Source", formatTitle(session_->format) + " from " + settings_.networkName,
+           {0, -20}, {1100, 80}, 40);
 
+  // Seconds left, beside the close button, until it can be pressed.
   engine::GameObject& countdown = panel.createChild("Countdown");
   auto& countdownRect = countdown.addComponent<engine::RectTransform>();
-  countdownRect.anchoredPosition = {540, 340};
-  countdownRect.size = {100, 100};
+  countdownRect.anchoredPosition = {420, 340};
+  countdownRect.size = {120, 100};
   auto& text = countdown.addComponent<engine::Text>();
+  text.color = kAdTextColor;
+  text.fontSize = 48;
   text.raycastTarget = false;
   countdown_ = &text;
 
@@ -346,11 +381,12 @@ void AdNetwork::buildOverlay(const std::string& adUnitId) {
   auto& closeRect = close.addComponent<engine::RectTransform>();
   closeRect.anchoredPosition = {540, 340};
   closeRect.size = {100, 100};
-  close.addComponent<engine::Image>().color = {0.9f, 0.9f, 0.9f, 1};
+  close.addComponent<engine::Image>().color = kAdTextColor;
   engine::GameObject& label = close.createChild("Label");
   label.addComponent<engine::RectTransform>().size = {100, 100};
   auto& labelText = label.addComponent<engine::Text>();
   labelText.text = "X";
+  labelText.color = kAdCardColor;
   labelText.raycastTarget = false;
   auto& button = close.addComponent<engine::Button>();
   button.interactable = settings_.fullScreenSeconds <= 0;
@@ -369,7 +405,12 @@ engine::GameObject& AdNetwork::createPanel(AdFormat format, const std::string& a
   auto& rect = root.addComponent<engine::RectTransform>();
   rect.anchoredPosition = adPanelOffset(format, position);
   rect.size = adPanelSize(format);
-  root.addComponent<engine::Image>().sprite = "ad:" + adUnitId;
+  auto& card = root.addComponent<engine::Image>();
+  card.sprite = "ad:" + adUnitId;
+  card.color = kAdCardColor;
+  const engine::Vec2 size = adPanelSize(format);
+  addLabel(root, "Label", "Ad \u00b7 " + settings_.networkName, {0, 0}, size,
+           std::min(40.0f, size.y * 0.4f));
   root.setActive(false);
   return root;
 }
