@@ -40,6 +40,8 @@ struct Desktop::Impl {
   // The control the pointer went down on; it gets the click if the pointer comes up on it.
   engine::Ref<engine::Button> pressedButton;
   engine::Ref<engine::Slider> draggedSlider;
+  // The text field being typed into.
+  engine::Ref<engine::InputField> focusedField;
   bool closed = false;
 
   Impl(engine::Engine& e, DesktopOptions o) : engine(e), options(std::move(o)) {}
@@ -70,10 +72,45 @@ struct Desktop::Impl {
     slider->setValue(slider->minValue + t * (slider->maxValue - slider->minValue));
   }
 
+  void focus(engine::InputField* field) {
+    engine::InputField* previous = focusedField.get();
+    if (previous == field) return;
+    focusedField = field;
+    if (previous) previous->endEdit();  // leaving a field ends its edit
+    if (field) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
+  }
+
+  void typeText(const char* utf8) {
+    engine::InputField* field = focusedField.get();
+    if (!field || !field->interactable || !field->isActiveAndEnabled()) return;
+    field->setText(field->text + utf8);
+  }
+
+  // Backspace removes the last character, not the last byte.
+  void eraseLastCharacter() {
+    engine::InputField* field = focusedField.get();
+    if (!field || !field->interactable || field->text.empty()) return;
+    std::string text = field->text;
+    std::size_t end = text.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.erase(end);
+    field->setText(std::move(text));
+  }
+
   void pointerDown(engine::Vec2 point) {
     engine.input().queueTouch(0, point, engine::TouchPhase::Began);
     pressedButton = engine::buttonAt(engine, point);
     draggedSlider.reset();
+    engine::InputField* field = nullptr;
+    if (engine::Graphic* hit = engine::raycastUi(engine, point)) {
+      field = hit->gameObject().getComponentInParent<engine::InputField>();
+      if (field && !(field->interactable && field->isActiveAndEnabled())) field = nullptr;
+    }
+    focus(field);
     if (engine::Graphic* hit = engine::raycastUi(engine, point)) {
       auto* slider = hit->gameObject().getComponentInParent<engine::Slider>();
       if (slider && slider->interactable && slider->isActiveAndEnabled()) {
@@ -133,9 +170,20 @@ struct Desktop::Impl {
           pointer.position = toReference(event.button.x, event.button.y);
           pointerUp(pointer.position);
           break;
+        case SDL_TEXTINPUT:
+          if (playerInput) typeText(event.text.text);
+          break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-          if (!playerInput || event.key.repeat) break;
+          if (!playerInput) break;
+          if (focusedField && event.type == SDL_KEYDOWN) {
+            // Keys go to the field while it is being typed into.
+            const SDL_Keycode key = event.key.keysym.sym;
+            if (key == SDLK_BACKSPACE) eraseLastCharacter();
+            if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE) focus(nullptr);
+            break;
+          }
+          if (event.key.repeat) break;
           engine.input().queueKey(keyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
           break;
         default:
@@ -143,6 +191,9 @@ struct Desktop::Impl {
       }
     }
     pointer.pressed = pressedButton.get();
+    pointer.focused = focusedField.get();
+    // The caret blinks twice a second.
+    pointer.caretOn = SDL_GetTicks() / 500 % 2 == 0;
   }
 
   void draw() {

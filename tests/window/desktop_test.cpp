@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "desktop/desktop_app.h"
 #include "engine/engine.h"
@@ -151,6 +153,66 @@ TEST(DesktopInput, MouseClickOnAButtonReachesItsHandler) {
   EXPECT_EQ(clicker.hits, 1);
   // The press also reached the engine as finger 0.
   EXPECT_FALSE(game.input().pointerHeld());
+}
+
+TEST(DesktopInput, ClickedTextFieldTakesTypingUntilEnter) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests run under xvfb-run";
+  engine::Engine game;
+  engine::GameObject& canvas = game.createObject("Canvas");
+  canvas.addComponent<engine::Canvas>();
+  engine::GameObject& fieldObject = canvas.createChild("Name");
+  auto& rect = fieldObject.addComponent<engine::RectTransform>();
+  rect.size = {600, 100};  // centred: reference 660..1260 x 490..590
+  fieldObject.addComponent<engine::Image>();
+  auto& field = fieldObject.addComponent<engine::InputField>();
+  std::vector<std::string> ended;
+  field.onEndEdit.addListener([&ended](const std::string& text) { ended.push_back(text); });
+
+  desktop::DesktopOptions options;
+  options.window.width = 1280;
+  options.window.height = 720;
+  options.window.vsync = false;
+  options.frames = 2;
+  options.assetsDir = std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets";
+  std::string error;
+  auto window = desktop::Desktop::open(game, options, &error);
+  ASSERT_TRUE(window) << error;
+
+  const auto push = [](SDL_Event event) { SDL_PushEvent(&event); };
+  const auto mouse = [&](Uint32 type, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+    push(event);
+  };
+  const auto text = [&](const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", utf8);
+    push(event);
+  };
+  const auto key = [&](SDL_Keycode code) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = code;
+    push(event);
+  };
+
+  text("ignored");  // nothing is focused yet
+  mouse(SDL_MOUSEBUTTONDOWN, 640, 360);
+  mouse(SDL_MOUSEBUTTONUP, 640, 360);
+  text("Ana ");
+  text("\xc3\xa9");  // one character, two bytes
+  key(SDLK_BACKSPACE);
+  key(SDLK_BACKSPACE);
+  text("!");
+  key(SDLK_RETURN);
+  text("late");
+  ASSERT_EQ(window->run(), 0);
+  EXPECT_EQ(field.text, "Ana!");
+  EXPECT_EQ(ended, std::vector<std::string>{"Ana!"});
 }
 
 }  // namespace
