@@ -210,33 +210,6 @@ void InputField::endEdit() { onEndEdit.invoke(text); }
 
 namespace {
 
-struct Hit {
-  Graphic* graphic = nullptr;
-  int sortingOrder = 0;
-};
-
-// Depth first, so a later candidate with the same sorting order is drawn
-// after (above) the one found so far.
-void raycastObject(const GameObject& object, const Canvas* canvas, Vec2 point, Hit& best) {
-  if (!object.activeInHierarchy() || object.destroyRequested()) return;
-  if (const auto* own = object.getComponent<Canvas>()) {
-    if (!own->isActiveAndEnabled()) return;
-    canvas = own;
-  }
-  if (canvas) {
-    for (const auto& component : object.components()) {
-      auto* graphic = dynamic_cast<Graphic*>(component.get());
-      if (!graphic || !graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
-      const RectTransform* rect = graphic->rectTransform();
-      if (!rect || !rect->contains(point)) continue;
-      if (!best.graphic || canvas->sortingOrder >= best.sortingOrder) {
-        best = {graphic, canvas->sortingOrder};
-      }
-    }
-  }
-  for (int i = 0; i < object.childCount(); ++i) raycastObject(object.child(i), canvas, point, best);
-}
-
 struct Drawn {
   Graphic* graphic;
   int sortingOrder;
@@ -275,11 +248,13 @@ std::vector<Graphic*> graphicsInDrawOrder(const Engine& engine) {
 }
 
 Graphic* raycastUi(const Engine& engine, Vec2 screenPoint) {
-  Hit best;
-  for (const Scene* scene : engine.loadedScenes()) {
-    for (const auto& root : scene->roots()) raycastObject(*root, nullptr, screenPoint, best);
+  // The last drawn is on top.
+  const std::vector<Graphic*> drawn = graphicsInDrawOrder(engine);
+  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+    Graphic* graphic = *it;
+    if (graphic->raycastTarget && graphic->rectTransform()->contains(screenPoint)) return graphic;
   }
-  return best.graphic;
+  return nullptr;
 }
 
 bool isPointerOverUi(const Engine& engine, Vec2 screenPoint) {

@@ -13,6 +13,7 @@
 #include "engine/storage/prefs.h"
 #include "engine/storage/temp_folder.h"
 #include "engine/ui.h"
+#include "support/run_offroad.h"
 
 namespace app {
 namespace {
@@ -183,33 +184,16 @@ TEST_F(ScriptRunnerTest, QuitEndsTheScriptAndMaxSecondsCapsIt) {
 
 // --- The executable ---------------------------------------------------------
 
-struct ProcessResult {
-  int exitCode = -1;
-  std::string out, err;
-};
+using test_support::ProcessResult;
 
 class OffroadProcessTest : public ::testing::Test {
  protected:
   ProcessResult runOffroad(const std::string& arguments, const std::string& script = "") {
     std::filesystem::path scriptPath = folder.path() / "session.txt";
     if (!script.empty()) std::ofstream(scriptPath) << script;
-    std::string command = std::string("'") + OFFROAD_BINARY + "' --data-dir '" +
-                          (folder.path() / "data").string() + "' " + arguments +
-                          (script.empty() ? "" : " --script '" + scriptPath.string() + "'") +
-                          " > '" + (folder.path() / "out").string() + "' 2> '" +
-                          (folder.path() / "err").string() + "'";
-    int status = std::system(command.c_str());
-    ProcessResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = slurp(folder.path() / "out");
-    result.err = slurp(folder.path() / "err");
-    return result;
-  }
-  static std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return test_support::runOffroad(
+        folder.path(), "--data-dir '" + (folder.path() / "data").string() + "' " + arguments +
+                           (script.empty() ? "" : " --script '" + scriptPath.string() + "'"));
   }
   engine::test_support::TempFolder folder;
 };

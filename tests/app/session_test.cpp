@@ -10,29 +10,16 @@
 #include <sstream>
 
 #include "engine/storage/temp_folder.h"
+#include "support/run_offroad.h"
 
 namespace {
 
-struct Session {
-  int exitCode = -1;
-  std::string out, err;
-};
+using Session = test_support::ProcessResult;
 
 Session runSession(const std::filesystem::path& dataDir, const std::string& script) {
-  std::filesystem::path out = dataDir.parent_path() / "session.out";
-  std::filesystem::path err = dataDir.parent_path() / "session.err";
-  std::string command = std::string("'") + OFFROAD_BINARY + "' --headless --data-dir '" +
-                        dataDir.string() + "' --script '" + OFFROAD_SOURCE_DIR +
-                        "/tests/sessions/" + script + "' > '" + out.string() + "' 2> '" +
-                        err.string() + "'";
-  int status = std::system(command.c_str());
-  auto slurp = [](const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  };
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+  return test_support::runOffroad(dataDir.parent_path(),
+                                  "--headless --data-dir '" + dataDir.string() + "' --script '" +
+                                      OFFROAD_SOURCE_DIR + "/tests/sessions/" + script + "'");
 }
 
 TEST(SessionTest, FirstStartGoesFromConsentToTheMainMenuAndStoresTheDefaultRecord) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,33 +20,33 @@
 #include "engine/engine.h"
 #include "engine/storage/temp_folder.h"
 #include "engine/ui.h"
+#include "support/run_offroad.h"
 #include "window/picture.h"
 
 namespace {
 
 using window_test::readPng;
 
-struct GameRun {
-  int exitCode = -1;
-  std::string out, err;
-};
+using GameRun = test_support::ProcessResult;
 
 // Runs the game in `folder` with `arguments` (and `environment` before it).
 GameRun runGame(const std::filesystem::path& folder, const std::string& arguments,
                 const std::string& environment = "") {
-  const auto out = folder / "run.out";
-  const auto err = folder / "run.err";
-  const std::string command = "cd '" + folder.string() + "' && " + environment + " '" +
-                              OFFROAD_BINARY + "' --data-dir data " + arguments + " > '" +
-                              out.string() + "' 2> '" + err.string() + "'";
-  const int status = std::system(command.c_str());
-  auto slurp = [](const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  };
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+  return test_support::runOffroad(folder, "--data-dir data " + arguments, environment);
+}
+
+// A window on `game` that runs two frames at a time.
+std::unique_ptr<desktop::Desktop> openWindow(engine::Engine& game) {
+  desktop::DesktopOptions options;
+  options.window.width = 1280;
+  options.window.height = 720;
+  options.window.vsync = false;
+  options.frames = 2;
+  options.assetsDir = std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets";
+  std::string error;
+  auto window = desktop::Desktop::open(game, options, &error);
+  EXPECT_TRUE(window) << error;
+  return window;
 }
 
 TEST(DesktopRun, FirstStartIsDrawnFromConsentToTheMainMenu) {
@@ -122,15 +123,8 @@ TEST(DesktopInput, MouseClickOnAButtonReachesItsHandler) {
   auto& clicker = canvas.addComponent<Clicker>();
   button.onClick.addPersistentListener(&clicker, "hit");
 
-  desktop::DesktopOptions options;
-  options.window.width = 1280;
-  options.window.height = 720;
-  options.window.vsync = false;
-  options.frames = 2;
-  options.assetsDir = std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets";
-  std::string error;
-  auto window = desktop::Desktop::open(game, options, &error);
-  ASSERT_TRUE(window) << error;
+  auto window = openWindow(game);
+  ASSERT_TRUE(window);
 
   // Reference (1360, 440) in a 1280x720 window: scale 2/3, y from the top.
   const auto press = [](Uint32 type, int x, int y) {
@@ -168,15 +162,8 @@ TEST(DesktopInput, ClickedTextFieldTakesTypingUntilEnter) {
   std::vector<std::string> ended;
   field.onEndEdit.addListener([&ended](const std::string& text) { ended.push_back(text); });
 
-  desktop::DesktopOptions options;
-  options.window.width = 1280;
-  options.window.height = 720;
-  options.window.vsync = false;
-  options.frames = 2;
-  options.assetsDir = std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets";
-  std::string error;
-  auto window = desktop::Desktop::open(game, options, &error);
-  ASSERT_TRUE(window) << error;
+  auto window = openWindow(game);
+  ASSERT_TRUE(window);
 
   const auto push = [](SDL_Event event) { SDL_PushEvent(&event); };
   const auto mouse = [&](Uint32 type, int x, int y) {
