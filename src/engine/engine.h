@@ -32,6 +32,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/random.h"
+#include "engine/render.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/time.h"
@@ -153,6 +154,9 @@ class Engine {
   AppServices& app() { return app_; }
   Input& input() { return input_; }
   AudioMixer& audio() { return audio_; }
+  // The sky and fog the front end draws (render.h); scene builders set it.
+  RenderSettings& renderSettings() { return renderSettings_; }
+  const RenderSettings& renderSettings() const { return renderSettings_; }
   // The preference store of the data folder; opened on first use. Without a
   // data folder it lives in a scratch folder removed when the engine ends.
   PreferenceStore& prefs();
@@ -228,6 +232,7 @@ class Engine {
   AppServices app_;
   Input input_;
   AudioMixer audio_;
+  RenderSettings renderSettings_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::filesystem::path scratchDir_;
   double lastPrefsFlush_ = 0;

@@ -2,6 +2,7 @@
 
 #include "kits/vehicle/chase_camera.h"
 
+#include "engine/render.h"
 #include "kits/vehicle_test_support.h"
 
 namespace kits {
@@ -88,6 +89,17 @@ TEST_F(ChaseCameraTest, OthersMayWidenTheViewItDriftsBackAndNeverGoesBelowTheMin
   run(8);
   EXPECT_GT(camera.fieldOfView, camera.TPSMinimumFOV + 5);
   EXPECT_LE(camera.fieldOfView, camera.TPSMaximumFOV);
+}
+
+TEST_F(ChaseCameraTest, TheScreensCameraTakesTheViewsWidth) {
+  makeGround();
+  VehicleController& car = spawn();
+  ChaseCamera& chase = makeCamera(car);
+  auto& screen = chase.gameObject().addComponent<engine::Camera>();
+  chase.fieldOfView = 95;
+  run(0.02);
+  EXPECT_FLOAT_EQ(screen.fieldOfView, chase.fieldOfView);
+  EXPECT_LT(screen.fieldOfView, 95) << "drifting back, and the screen follows";
 }
 
 TEST_F(ChaseCameraTest, ADisabledCameraStaysWhereItIsAndSnapsBackWhenEnabled) {

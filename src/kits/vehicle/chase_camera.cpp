@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/engine.h"
+#include "engine/render.h"
 
 namespace kits {
 
@@ -41,6 +42,8 @@ void ChaseCamera::lateUpdate() {
   const float dt = static_cast<float>(engine().clock().deltaTime());
   follow(dt, snapNext_);
   snapNext_ = false;
+  // The camera the screen shows takes the view's width.
+  if (auto* camera = gameObject().getComponent<engine::Camera>()) camera->fieldOfView = fieldOfView;
 }
 
 void ChaseCamera::follow(float dt, bool snap) {

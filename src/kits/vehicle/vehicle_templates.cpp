@@ -8,6 +8,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/physics/physics.h"
+#include "engine/render.h"
 #include "engine/storage/durable_file.h"
 #include "kits/vehicle/vehicle_appearance.h"
 
@@ -303,6 +304,15 @@ std::unique_ptr<engine::GameObject> createVehicleTemplate(const VehicleDefinitio
   engine::GameObject& shell = root->createChild("Body");
   shell.setTag("Player");
   shell.addComponent<engine::BoxCollider>().setSize(size);
+  // Placeholder looks: a painted body with a darker cab on it.
+  auto& bodyLook = shell.addComponent<engine::MeshRenderer>();
+  bodyLook.size = {size.x, size.y * 0.55f, size.z};
+  bodyLook.center = {0, -size.y * 0.225f, 0};
+  bodyLook.material = {"Body", d.bodyColor};
+  auto& cabLook = shell.createChild("Cab").addComponent<engine::MeshRenderer>();
+  cabLook.size = {size.x * 0.86f, size.y * 0.45f, size.z * 0.5f};
+  cabLook.center = {0, size.y * 0.275f, -size.z * 0.12f};
+  cabLook.material = {"Glass", {0.16f, 0.20f, 0.26f, 1}};
 
   // 2: the wheels.
   engine::GameObject& wheelRoot = root->createChild("Wheels");
@@ -318,6 +328,13 @@ std::unique_ptr<engine::GameObject> createVehicleTemplate(const VehicleDefinitio
   for (const auto& w : layout) {
     engine::GameObject& model = wheelRoot.createChild(w.name);
     model.transform().setLocalPosition(w.position);
+    // The tyre's axle lies along x, so it rolls and steers with the model.
+    engine::GameObject& tyre = model.createChild("Tyre");
+    tyre.transform().setLocalRotation(engine::Quat::euler(0, 0, 90));
+    auto& tyreLook = tyre.addComponent<engine::MeshRenderer>();
+    tyreLook.shape = engine::PrimitiveShape::Cylinder;
+    tyreLook.size = {2 * d.wheelRadius, 0.32f, 2 * d.wheelRadius};
+    tyreLook.material = {"Tyre", {0.09f, 0.09f, 0.10f, 1}};
     controller.wheels.push_back({w.name, w.position, d.wheelRadius, w.front, w.left});
     controller.wheelModels.emplace_back(model);
   }
@@ -325,7 +342,9 @@ std::unique_ptr<engine::GameObject> createVehicleTemplate(const VehicleDefinitio
   // 3: brake lights.
   engine::GameObject& brakeLights = root->createChild("BrakeLights");
   brakeLights.transform().setLocalPosition({0, 0, -size.z * 0.5f});
-  addInactiveChild(brakeLights, "Lights");
+  auto& lamps = addInactiveChild(brakeLights, "Lights").addComponent<engine::MeshRenderer>();
+  lamps.size = {size.x * 0.9f, 0.12f, 0.05f};
+  lamps.material = {"BrakeLights", {1, 0.12f, 0.08f, 1}, /*unlit=*/true};
 
   // 4: the trigger that mud patches react to.
   engine::GameObject& mud = root->createChild("MudTrigger");

@@ -1,0 +1,83 @@
+#include "engine/render.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/engine.h"
+
+namespace {
+
+using engine::Camera;
+using engine::Engine;
+using engine::MeshData;
+
+TEST(MainCamera, TheHighestDepthOfTheLiveCamerasFirstInHierarchyOnATie) {
+  Engine game;
+  EXPECT_EQ(Camera::main(game), nullptr);
+
+  Camera& first = game.createObject("First").addComponent<Camera>();
+  Camera& second = game.createObject("Second").addComponent<Camera>();
+  EXPECT_EQ(Camera::main(game), &first) << "a tie goes to the first";
+  second.depth = 2;
+  EXPECT_EQ(Camera::main(game), &second);
+  second.setEnabled(false);
+  EXPECT_EQ(Camera::main(game), &first);
+  second.setEnabled(true);
+  second.gameObject().setActive(false);
+  EXPECT_EQ(Camera::main(game), &first);
+  first.setEnabled(false);
+  EXPECT_EQ(Camera::main(game), nullptr);
+}
+
+TEST(MeshDataTest, ValidOnlyWhenSizesAgreeAndIndicesNamePositions) {
+  const auto triangle = [] {
+    MeshData mesh;
+    mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    mesh.indices = {0, 1, 2};
+    return mesh;
+  };
+  const struct {
+    const char* name;
+    void (*change)(MeshData&);
+    bool valid;
+  } cases[] = {
+      {"a triangle", [](MeshData&) {}, true},
+      {"empty", [](MeshData& m) { m = MeshData{}; }, true},
+      {"normals for each position",
+       [](MeshData& m) {
+         m.normals.assign(3, {0, 1, 0});
+       },
+       true},
+      {"too few normals",
+       [](MeshData& m) {
+         m.normals.assign(2, {0, 1, 0});
+       },
+       false},
+      {"too many colours", [](MeshData& m) { m.colors.resize(4); }, false},
+      {"half a triangle", [](MeshData& m) { m.indices.pop_back(); }, false},
+      {"index past the end", [](MeshData& m) { m.indices[2] = 3; }, false},
+  };
+  for (const auto& c : cases) {
+    MeshData mesh = triangle();
+    c.change(mesh);
+    EXPECT_EQ(mesh.valid(), c.valid) << c.name;
+  }
+}
+
+TEST(MeshRendererTest, CopiesOfATemplatePaintOnTheirOwnAndShareTheirTriangles) {
+  Engine game;
+  engine::GameObject& original = game.createObject("Crate");
+  auto& look = original.addComponent<engine::MeshRenderer>();
+  look.material = {"Body", {1, 0, 0, 1}};
+  look.mesh = std::make_shared<MeshData>();
+  engine::GameObject& copy = game.instantiate(original);
+  auto* copied = copy.getComponent<engine::MeshRenderer>();
+  ASSERT_NE(copied, nullptr);
+  copied->material.color = {0, 0, 1, 1};
+  EXPECT_EQ(look.material.color, (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(copied->material.name, "Body");
+  EXPECT_EQ(copied->mesh, look.mesh);
+}
+
+}  // namespace
