@@ -14,6 +14,7 @@
 #include "config/install_services.h"
 #include "content/game_content.h"
 #include "desktop/desktop_app.h"
+#include "desktop/input_bindings.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/json_record.h"
@@ -163,6 +164,7 @@ int runGame(const RunOptions& options) {
     desktopOptions.screenshot = options.screenshot;
     desktopOptions.maxSeconds = options.maxSeconds;
     desktopOptions.assetsDir = content::assetsDir();
+    desktopOptions.bindingsFile = desktop::defaultConfigDir() / desktop::kBindingsFileName;
     std::string error;
     window = desktop::Desktop::open(engine, desktopOptions, &error);
     if (!window) {

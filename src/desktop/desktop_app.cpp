@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include "desktop/gamepad.h"
+#include "desktop/input_bindings.h"
 #include "desktop/reference_view.h"
 #include "desktop/ui_renderer.h"
 #include "engine/log.h"
@@ -34,6 +36,9 @@ struct Desktop::Impl {
   engine::Engine& engine;
   DesktopOptions options;
   std::unique_ptr<Window> window;
+  // After the window, so they go before it.
+  ActionMapper actions{engine.input()};
+  std::unique_ptr<Gamepads> gamepads;
   UiRenderer ui;
   ReferenceView view;
   PointerLook pointer;
@@ -150,6 +155,8 @@ struct Desktop::Impl {
         case SDL_WINDOWEVENT:
           if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer.inside = false;
           if (event.window.event == SDL_WINDOWEVENT_ENTER) pointer.inside = true;
+          // SDL lifts the keys when the window loses the focus, not the pads' buttons.
+          if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) actions.releaseAll();
           break;
         case SDL_MOUSEMOTION:
           if (!playerInput) break;
@@ -184,7 +191,21 @@ struct Desktop::Impl {
             break;
           }
           if (event.key.repeat) break;
-          engine.input().queueKey(keyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+          {
+            const std::string name = keyName(event.key.keysym.sym);
+            const bool down = event.type == SDL_KEYDOWN;
+            engine.input().queueKey(name, down);  // the key itself
+            actions.key(name, down);              // and the actions bound to it
+          }
+          break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+          gamepads->handleEvent(event);  // always, so the open pads stay right
+          break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+          if (playerInput) gamepads->handleEvent(event);
           break;
         default:
           break;
@@ -221,6 +242,8 @@ std::unique_ptr<Desktop> Desktop::open(engine::Engine& engine, const DesktopOpti
   auto impl = std::make_unique<Impl>(engine, options);
   impl->window = Window::open(options.window, error);
   if (!impl->window) return nullptr;
+  if (!options.bindingsFile.empty()) impl->actions.setBindings(loadBindings(options.bindingsFile));
+  impl->gamepads = std::make_unique<Gamepads>(impl->actions);
   const std::filesystem::path font = findFont(options.assetsDir);
   if (font.empty()) {
     if (error) *error = "no font found (assets/fonts/game.ttf or fonts-dejavu-core)";

@@ -24,6 +24,8 @@ struct DesktopOptions {
   double maxSeconds = 0;
   // The game's assets (the font).
   std::filesystem::path assetsDir;
+  // The player's key and gamepad bindings (empty: the defaults, nothing read).
+  std::filesystem::path bindingsFile;
 };
 
 class Desktop {
