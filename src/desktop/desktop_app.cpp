@@ -11,6 +11,7 @@
 #include "desktop/gamepad.h"
 #include "desktop/input_bindings.h"
 #include "desktop/reference_view.h"
+#include "desktop/scene_renderer.h"
 #include "desktop/ui_renderer.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -39,6 +40,7 @@ struct Desktop::Impl {
   // After the window, so they go before it.
   ActionMapper actions{engine.input()};
   std::unique_ptr<Gamepads> gamepads;
+  SceneRenderer scene;
   UiRenderer ui;
   ReferenceView view;
   PointerLook pointer;
@@ -223,7 +225,8 @@ struct Desktop::Impl {
     glViewport(0, 0, view.width, view.height);
     glClearColor(kSky[0], kSky[1], kSky[2], kSky[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ui.draw(engine, view, pointer);
+    scene.draw(engine, view.width, view.height);  // the sky, then the 3D scene
+    ui.draw(engine, view, pointer);               // the UI over it
   }
 
   bool writeScreenshot(const std::filesystem::path& file, std::string* error) {
@@ -249,6 +252,7 @@ std::unique_ptr<Desktop> Desktop::open(engine::Engine& engine, const DesktopOpti
     if (error) *error = "no font found (assets/fonts/game.ttf or fonts-dejavu-core)";
     return nullptr;
   }
+  if (!impl->scene.init(error)) return nullptr;
   if (!impl->ui.init(font, error)) return nullptr;
   impl->updateView();
   return std::unique_ptr<Desktop>(new Desktop(std::move(impl)));

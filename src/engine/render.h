@@ -32,9 +32,11 @@ enum class PrimitiveShape {
 // front end knows to take the new triangles.
 struct MeshData {
   std::vector<Vec3> positions;
-  std::vector<Vec3> normals;           // one per position, or empty for flat shading
-  std::vector<Color> colors;           // one per position, or empty for the material's
-  std::vector<std::uint32_t> indices;  // three per triangle
+  std::vector<Vec3> normals;  // one per position, or empty for flat shading
+  std::vector<Color> colors;  // one per position, or empty for the material's
+  // Three per triangle, clockwise as seen from the side it shows (its
+  // outside); the other side is not drawn.
+  std::vector<std::uint32_t> indices;
   std::uint64_t revision = 0;
 
   // The sizes agree and every index names a position.

@@ -1,0 +1,891 @@
+#include "desktop/scene_renderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <numbers>
+#include <unordered_map>
+#include <vector>
+
+#include "desktop/scene_meshes.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/render.h"
+
+namespace desktop {
+
+namespace {
+
+using engine::Color;
+using engine::Quat;
+using engine::Vec3;
+
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+
+// The shading every scene fragment shares: linear fog by the distance from
+// the camera. uFog is (start, 1 / (end - start), 1 when on).
+constexpr const char* kFogFunction = R"(
+uniform vec3 uCameraPosition;
+uniform vec3 uFog;
+uniform vec3 uFogColor;
+vec3 fogged(vec3 colour, vec3 world) {
+  float amount = clamp((distance(world, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  return mix(colour, uFogColor, amount);
+}
+)";
+
+// Meshes are drawn instanced: per instance the model matrix, the matrix for
+// its normals (the first column's w says "unlit") and the material colour.
+constexpr const char* kMeshVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iNormal0;
+layout(location = 8) in vec4 iNormal1;
+layout(location = 9) in vec4 iNormal2;
+layout(location = 10) in vec4 iColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vColor;
+flat out float vUnlit;
+void main() {
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+  vColor = aColor.rgb * iColor.rgb;
+  vUnlit = iNormal0.w;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kMeshFragmentShader = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vColor;
+flat in float vUnlit;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+  float len = length(vNormal);
+  vec3 normal = len > 1e-8 ? vNormal / len : vec3(0.0);
+  float diffuse = max(dot(normal, -uLightDirection), 0.0);
+  vec3 lit = vColor * (uAmbient + uLightColor * diffuse);
+  fragColor = vec4(fogged(mix(lit, vColor, vUnlit), vWorld), 1.0);
+}
+)";
+
+constexpr const char* kLineVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vColor;
+void main() {
+  vWorld = aPosition;
+  vColor = aColor.rgb;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kLineFragmentShader = R"(
+in vec3 vWorld;
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(fogged(vColor, vWorld), 1.0); }
+)";
+
+// One triangle over the whole screen. Each pixel takes the sky colour of the
+// way it looks: the horizon colour at and below the horizon, blending up to
+// the top colour at kSkyTopHeight (the sine of its elevation).
+constexpr const char* kSkyVertexShader = R"(#version 330 core
+out vec2 vScreen;
+void main() {
+  vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  vScreen = corner * 2.0 - 1.0;
+  gl_Position = vec4(vScreen, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragmentShader = R"(#version 330 core
+in vec2 vScreen;
+uniform mat3 uRays;  // screen (x, y, 1) to the way the pixel looks
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+const float kSkyTopHeight = 0.45;
+void main() {
+  vec3 ray = normalize(uRays * vec3(vScreen, 1.0));
+  float t = clamp(ray.y / kSkyTopHeight, 0.0, 1.0);
+  fragColor = vec4(mix(uHorizon, uTop, t), 1.0);
+}
+)";
+
+// The sun when the scene has no light: from above, behind a camera looking
+// along +z, a little from the left.
+constexpr Vec3 kDefaultSunDirection{0.35f, -1.0f, 0.55f};
+constexpr float kDefaultFieldOfView = 60;
+// A custom mesh no renderer has drawn for this many frames leaves the GPU.
+constexpr std::uint64_t kUnusedMeshFrames = 600;
+
+constexpr int kPrimitiveCount = 5;
+
+// Column-major, as OpenGL takes them.
+struct Mat4 {
+  std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+  float& at(int row, int column) { return m[static_cast<std::size_t>(column * 4 + row)]; }
+  float at(int row, int column) const { return m[static_cast<std::size_t>(column * 4 + row)]; }
+  Vec3 column(int c) const { return {at(0, c), at(1, c), at(2, c)}; }
+
+  friend Mat4 operator*(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    for (int row = 0; row < 4; ++row) {
+      for (int col = 0; col < 4; ++col) {
+        float sum = 0;
+        for (int k = 0; k < 4; ++k) sum += a.at(row, k) * b.at(k, col);
+        r.at(row, col) = sum;
+      }
+    }
+    return r;
+  }
+  bool finite() const {
+    return std::all_of(m.begin(), m.end(), [](float v) { return std::isfinite(v); });
+  }
+};
+
+// Translation, then rotation, then scale, as a Transform places its object.
+Mat4 placement(Vec3 position, Quat rotation, Vec3 scale) {
+  const Vec3 axes[3] = {rotation * Vec3::right(), rotation * Vec3::up(),
+                        rotation * Vec3::forward()};
+  const float scales[3] = {scale.x, scale.y, scale.z};
+  Mat4 r;
+  for (int c = 0; c < 3; ++c) {
+    r.at(0, c) = axes[c].x * scales[c];
+    r.at(1, c) = axes[c].y * scales[c];
+    r.at(2, c) = axes[c].z * scales[c];
+  }
+  r.at(0, 3) = position.x;
+  r.at(1, 3) = position.y;
+  r.at(2, 3) = position.z;
+  return r;
+}
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Quat q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+bool setError(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return false;
+}
+
+GLenum takeGlError() {
+  GLenum first = GL_NO_ERROR;
+  for (int i = 0; i < 32; ++i) {
+    const GLenum code = glGetError();
+    if (code == GL_NO_ERROR) break;
+    if (first == GL_NO_ERROR) first = code;
+  }
+  return first;
+}
+
+GLuint compileShader(GLenum stage, const std::string& source, std::string* error) {
+  const GLuint shader = glCreateShader(stage);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok == GL_TRUE) return shader;
+  char log[1024] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  glDeleteShader(shader);
+  setError(error, std::string("scene ") + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                      " shader does not compile: " + log);
+  return 0;
+}
+
+GLuint linkProgram(const std::string& vertex, const std::string& fragment, std::string* error) {
+  const GLuint vs = compileShader(GL_VERTEX_SHADER, vertex, error);
+  if (!vs) return 0;
+  const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == GL_TRUE) return program;
+  char log[1024] = {};
+  glGetProgramInfoLog(program, sizeof log, nullptr, log);
+  glDeleteProgram(program);
+  setError(error, std::string("scene shaders do not link: ") + log);
+  return 0;
+}
+
+std::string withFog(const char* fragment) {
+  return std::string("#version 330 core\n") + kFogFunction + fragment;
+}
+
+void setVec3(GLint location, Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
+void setColor(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
+
+// What a frame is seen through.
+struct View {
+  Mat4 viewProjection;
+  Vec3 position;
+  Vec3 forward{0, 0, 1};
+  bool orthographic = false;
+  // Screen (x, y, 1) to the way a pixel looks, for the sky.
+  std::array<float, 9> rays{};
+};
+
+std::array<float, 9> skyRays(Quat rotation, float fieldOfView, float aspect) {
+  const float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad);
+  const Vec3 columns[3] = {rotation * Vec3::right() * (tanHalf * aspect),
+                           rotation * Vec3::up() * tanHalf, rotation * Vec3::forward()};
+  std::array<float, 9> rays{};
+  for (int c = 0; c < 3; ++c) {
+    rays[static_cast<std::size_t>(c * 3)] = columns[c].x;
+    rays[static_cast<std::size_t>(c * 3 + 1)] = columns[c].y;
+    rays[static_cast<std::size_t>(c * 3 + 2)] = columns[c].z;
+  }
+  return rays;
+}
+
+// One instance as the mesh shader reads it.
+struct Instance {
+  float model[16];
+  float normal[12];
+  float color[4];
+};
+static_assert(sizeof(Instance) == 32 * sizeof(float));
+
+struct LineVertex {
+  Vec3 position;
+  std::uint8_t r, g, b, a;
+};
+
+std::uint8_t toByte(float channel) {
+  const float clamped = channel > 0 ? std::min(channel, 1.0f) : 0.0f;  // NaN -> 0
+  return static_cast<std::uint8_t>(std::lround(clamped * 255.0f));
+}
+
+// A mesh on the GPU: its vertices and indices, with the instance attributes
+// pointing into the shared instance buffer.
+struct GpuMesh {
+  GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+  GLsizei indexCount = 0;
+
+  void upload(const SceneMesh& mesh, GLuint instanceBuffer) {
+    if (!vao) {
+      glGenVertexArrays(1, &vao);
+      glGenBuffers(1, &vertexBuffer);
+      glGenBuffers(1, &indexBuffer);
+      glBindVertexArray(vao);
+      glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SceneVertex),
+                            reinterpret_cast<void*>(offsetof(SceneVertex, position)));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(SceneVertex),
+                            reinterpret_cast<void*>(offsetof(SceneVertex, normal)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SceneVertex),
+                            reinterpret_cast<void*>(offsetof(SceneVertex, r)));
+      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+      for (GLuint location = 3; location <= 10; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+      }
+      pointInstances(0);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    } else {
+      glBindVertexArray(vao);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(SceneVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    indexCount = static_cast<GLsizei>(mesh.indices.size());
+    glBindVertexArray(0);
+  }
+
+  // Points the instance attributes at instance `first` of the bound instance
+  // buffer (OpenGL 3.3 has no base instance for draw calls).
+  static void pointInstances(std::size_t first) {
+    const std::size_t base = first * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c) {
+      glVertexAttribPointer(
+          3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+          reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
+    }
+    for (GLuint c = 0; c < 3; ++c) {
+      glVertexAttribPointer(
+          7 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+          reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 4 * sizeof(float)));
+    }
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  }
+
+  void release() {
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
+    if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
+    *this = {};
+  }
+};
+
+// A custom mesh held on the GPU for the MeshData it came from.
+struct CachedMesh {
+  std::weak_ptr<const engine::MeshData> source;
+  std::uint64_t revision = 0;
+  bool drawable = false;  // valid, with triangles, uploaded
+  bool warned = false;    // its being invalid was reported
+  std::uint64_t lastUsedFrame = 0;
+  GpuMesh gpu;
+};
+
+// Instances to draw, sorted so that each mesh (and way of facing) is one call.
+struct Queued {
+  const GpuMesh* mesh;
+  bool mirrored;  // a negative scale turns its triangles inside out
+  Instance instance;
+};
+
+}  // namespace
+
+struct SceneRenderer::Impl {
+  void* context = nullptr;  // the SDL_GLContext the objects below belong to
+  bool ready = false;
+  GLuint meshProgram = 0, lineProgram = 0, skyProgram = 0;
+  GLuint instanceBuffer = 0, lineBuffer = 0, lineVao = 0, skyVao = 0;
+  std::array<GpuMesh, kPrimitiveCount> primitives;
+  std::unordered_map<const engine::MeshData*, CachedMesh> meshes;
+  std::uint64_t frame = 0;
+
+  struct {
+    GLint viewProjection, cameraPosition, fog, fogColor, lightDirection, lightColor, ambient;
+  } meshUniforms{};
+  struct {
+    GLint viewProjection, cameraPosition, fog, fogColor;
+  } lineUniforms{};
+  struct {
+    GLint rays, top, horizon;
+  } skyUniforms{};
+
+  // Per-frame scratch, kept to save allocations.
+  std::vector<Queued> queue;
+  std::vector<Instance> instances;
+  std::vector<LineVertex> lineVertices;
+  SceneDrawStats stats;
+
+  // Each kind of bad input is reported once, not every frame.
+  bool warnedNotReady = false, warnedSize = false, warnedCamera = false, warnedCameraPose = false,
+       warnedTransform = false, warnedShape = false, warnedLine = false, warnedGl = false;
+
+  ~Impl() { release(); }
+
+  void release() {
+    ready = false;
+    // Without their context current there is nothing to delete them from
+    // (the context took them with it when it went).
+    if (context && SDL_GL_GetCurrentContext() == context) {
+      for (GLuint program : {meshProgram, lineProgram, skyProgram}) {
+        if (program) glDeleteProgram(program);
+      }
+      for (GLuint buffer : {instanceBuffer, lineBuffer}) {
+        if (buffer) glDeleteBuffers(1, &buffer);
+      }
+      for (GLuint vao : {lineVao, skyVao}) {
+        if (vao) glDeleteVertexArrays(1, &vao);
+      }
+      for (GpuMesh& mesh : primitives) mesh.release();
+      for (auto& [key, cached] : meshes) cached.gpu.release();
+    }
+    context = nullptr;
+    meshProgram = lineProgram = skyProgram = 0;
+    instanceBuffer = lineBuffer = lineVao = skyVao = 0;
+    primitives = {};
+    meshes.clear();
+  }
+
+  bool build(std::string* error) {
+    meshProgram = linkProgram(kMeshVertexShader, withFog(kMeshFragmentShader), error);
+    if (!meshProgram) return false;
+    lineProgram = linkProgram(kLineVertexShader, withFog(kLineFragmentShader), error);
+    if (!lineProgram) return false;
+    skyProgram = linkProgram(kSkyVertexShader, kSkyFragmentShader, error);
+    if (!skyProgram) return false;
+    meshUniforms = {glGetUniformLocation(meshProgram, "uViewProjection"),
+                    glGetUniformLocation(meshProgram, "uCameraPosition"),
+                    glGetUniformLocation(meshProgram, "uFog"),
+                    glGetUniformLocation(meshProgram, "uFogColor"),
+                    glGetUniformLocation(meshProgram, "uLightDirection"),
+                    glGetUniformLocation(meshProgram, "uLightColor"),
+                    glGetUniformLocation(meshProgram, "uAmbient")};
+    lineUniforms = {glGetUniformLocation(lineProgram, "uViewProjection"),
+                    glGetUniformLocation(lineProgram, "uCameraPosition"),
+                    glGetUniformLocation(lineProgram, "uFog"),
+                    glGetUniformLocation(lineProgram, "uFogColor")};
+    skyUniforms = {glGetUniformLocation(skyProgram, "uRays"),
+                   glGetUniformLocation(skyProgram, "uTop"),
+                   glGetUniformLocation(skyProgram, "uHorizon")};
+
+    glGenBuffers(1, &instanceBuffer);
+    for (int shape = 0; shape < kPrimitiveCount; ++shape) {
+      primitives[static_cast<std::size_t>(shape)].upload(
+          primitiveMesh(static_cast<engine::PrimitiveShape>(shape)), instanceBuffer);
+    }
+
+    glGenVertexArrays(1, &lineVao);
+    glGenBuffers(1, &lineBuffer);
+    glBindVertexArray(lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, r)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    glGenVertexArrays(1, &skyVao);
+    if (const GLenum code = takeGlError(); code != GL_NO_ERROR) {
+      return setError(error,
+                      "scene buffers cannot be made (OpenGL error " + std::to_string(code) + ")");
+    }
+    return true;
+  }
+
+  // The main camera's view; false (sky only) when there is none to use.
+  bool cameraView(const engine::Engine& engine, float aspect, View& view) {
+    const engine::Camera* camera = engine::Camera::main(engine);
+    if (!camera) return false;
+    const engine::Transform& transform = camera->transform();
+    const Vec3 position = transform.position();
+    const Quat rotation = transform.rotation().normalized();
+    if (!finite(position) || !finite(transform.rotation())) {
+      if (!warnedCameraPose) {
+        engine::log::warning("scene: camera '" + camera->gameObject().name() +
+                             "' has a position or rotation that is not a number; "
+                             "only the sky is drawn");
+        warnedCameraPose = true;
+      }
+      return false;
+    }
+
+    // Out-of-range lenses are brought back into range.
+    float fieldOfView = camera->fieldOfView;
+    float nearPlane = camera->nearClipPlane;
+    float farPlane = camera->farClipPlane;
+    float halfHeight = camera->orthographicSize;
+    const bool orthographic = camera->orthographic;
+    bool adjusted = false;
+    if (!orthographic && !(fieldOfView > 1 && fieldOfView < 179)) {
+      fieldOfView =
+          std::isfinite(fieldOfView) ? std::clamp(fieldOfView, 1.0f, 179.0f) : kDefaultFieldOfView;
+      adjusted = true;
+    }
+    if (!std::isfinite(nearPlane) || (!orthographic && nearPlane <= 0)) {
+      nearPlane = 0.01f;
+      adjusted = true;
+    }
+    if (!std::isfinite(farPlane) || !(farPlane > nearPlane)) {
+      farPlane = nearPlane + 1000;
+      adjusted = true;
+    }
+    if (orthographic && !(halfHeight > 0 && std::isfinite(halfHeight))) {
+      halfHeight = 1;
+      adjusted = true;
+    }
+    if (adjusted && !warnedCamera) {
+      engine::log::warning("scene: camera '" + camera->gameObject().name() +
+                           "' has a field of view, clip planes or size out of range; "
+                           "drawn with the nearest usable ones");
+      warnedCamera = true;
+    }
+
+    // View space: x to the right, y up, z along the camera's forward; the
+    // projection keeps that handedness, so front faces stay clockwise.
+    const Vec3 right = rotation * Vec3::right(), up = rotation * Vec3::up(),
+               forward = rotation * Vec3::forward();
+    Mat4 toView;
+    const Vec3 rows[3] = {right, up, forward};
+    for (int r = 0; r < 3; ++r) {
+      toView.at(r, 0) = rows[r].x;
+      toView.at(r, 1) = rows[r].y;
+      toView.at(r, 2) = rows[r].z;
+      toView.at(r, 3) = -Vec3::dot(rows[r], position);
+    }
+    Mat4 projection;
+    const float depth = farPlane - nearPlane;
+    if (orthographic) {
+      projection.at(0, 0) = 1 / (halfHeight * aspect);
+      projection.at(1, 1) = 1 / halfHeight;
+      projection.at(2, 2) = 2 / depth;
+      projection.at(2, 3) = -(farPlane + nearPlane) / depth;
+    } else {
+      const float focal = 1 / std::tan(fieldOfView * 0.5f * kDegToRad);
+      projection.at(0, 0) = focal / aspect;
+      projection.at(1, 1) = focal;
+      projection.at(2, 2) = (farPlane + nearPlane) / depth;
+      projection.at(2, 3) = -2 * farPlane * nearPlane / depth;
+      projection.at(3, 2) = 1;
+      projection.at(3, 3) = 0;
+    }
+    view.viewProjection = projection * toView;
+    view.position = position;
+    view.forward = forward;
+    view.orthographic = orthographic;
+    view.rays = skyRays(rotation, orthographic ? kDefaultFieldOfView : fieldOfView, aspect);
+    return true;
+  }
+
+  void drawSky(const engine::RenderSettings& settings, const std::array<float, 9>& rays) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProgram);
+    glUniformMatrix3fv(skyUniforms.rays, 1, GL_FALSE, rays.data());
+    setColor(skyUniforms.top, settings.skyTop);
+    setColor(skyUniforms.horizon, settings.skyHorizon);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+  }
+
+  // The GPU copy of `data`, uploaded when new or changed; nullptr when it
+  // cannot be drawn.
+  const GpuMesh* customMesh(const std::shared_ptr<const engine::MeshData>& data) {
+    CachedMesh& cached = meshes[data.get()];
+    const bool sameSource = !cached.source.owner_before(data) &&
+                            !data.owner_before(cached.source) && !cached.source.expired();
+    if (!sameSource) {
+      // New, or another MeshData where a released one was.
+      cached.source = data;
+      cached.warned = false;
+      cached.drawable = false;
+      cached.revision = data->revision + 1;  // forces the upload below
+    }
+    cached.lastUsedFrame = frame;
+    if (cached.revision != data->revision) {
+      cached.revision = data->revision;
+      cached.drawable = false;
+      if (!data->valid()) {
+        if (!cached.warned) {
+          engine::log::warning(
+              "scene: a mesh whose sizes disagree or whose indices run past its positions is "
+              "not drawn");
+          cached.warned = true;
+        }
+      } else if (!data->indices.empty()) {
+        cached.gpu.upload(meshFromData(*data), instanceBuffer);
+        cached.drawable = true;
+        ++stats.meshUploads;
+      }
+    }
+    return cached.drawable ? &cached.gpu : nullptr;
+  }
+
+  void sweepMeshes() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      CachedMesh& cached = it->second;
+      if (cached.source.expired() || frame - cached.lastUsedFrame > kUnusedMeshFrames) {
+        cached.gpu.release();
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void queueRenderers(const engine::Engine& engine) {
+    queue.clear();
+    for (const engine::MeshRenderer* renderer : engine.findObjectsOfType<engine::MeshRenderer>()) {
+      if (!renderer->isActiveAndEnabled()) continue;
+      const GpuMesh* mesh = nullptr;
+      if (renderer->mesh) {
+        mesh = customMesh(renderer->mesh);
+      } else {
+        const auto shape = static_cast<int>(renderer->shape);
+        if (shape >= 0 && shape < kPrimitiveCount) {
+          mesh = &primitives[static_cast<std::size_t>(shape)];
+        } else if (!warnedShape) {
+          engine::log::warning("scene: '" + renderer->gameObject().name() +
+                               "' has a shape the renderer does not know; not drawn");
+          warnedShape = true;
+        }
+      }
+      if (!mesh) continue;
+
+      const engine::Transform& transform = renderer->transform();
+      const Mat4 model = placement(transform.position(), transform.rotation().normalized(),
+                                   transform.lossyScale()) *
+                         placement(renderer->center, Quat::identity(), renderer->size);
+      if (!model.finite() || !finite(transform.rotation())) {
+        if (!warnedTransform) {
+          engine::log::warning("scene: '" + renderer->gameObject().name() +
+                               "' has a position, rotation or size that is not a number; "
+                               "not drawn");
+          warnedTransform = true;
+        }
+        continue;
+      }
+      // Normals go through the cofactors of the model's 3x3 part (its
+      // inverse transpose up to scale), which also survives a zero scale.
+      const Vec3 c0 = model.column(0), c1 = model.column(1), c2 = model.column(2);
+      const float determinant = Vec3::dot(c0, Vec3::cross(c1, c2));
+      const float sign = determinant < 0 ? -1.0f : 1.0f;
+      const Vec3 n[3] = {Vec3::cross(c1, c2) * sign, Vec3::cross(c2, c0) * sign,
+                         Vec3::cross(c0, c1) * sign};
+
+      Queued& queued = queue.emplace_back();
+      queued.mesh = mesh;
+      queued.mirrored = determinant < 0;
+      std::copy(model.m.begin(), model.m.end(), queued.instance.model);
+      for (int c = 0; c < 3; ++c) {
+        queued.instance.normal[c * 4] = n[c].x;
+        queued.instance.normal[c * 4 + 1] = n[c].y;
+        queued.instance.normal[c * 4 + 2] = n[c].z;
+        queued.instance.normal[c * 4 + 3] = 0;
+      }
+      queued.instance.normal[3] = renderer->material.unlit ? 1.0f : 0.0f;
+      const Color& color = renderer->material.color;
+      queued.instance.color[0] = color.r;
+      queued.instance.color[1] = color.g;
+      queued.instance.color[2] = color.b;
+      queued.instance.color[3] = color.a;
+    }
+    std::stable_sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) {
+      if (a.mesh != b.mesh) return std::less<const GpuMesh*>()(a.mesh, b.mesh);
+      return a.mirrored < b.mirrored;
+    });
+  }
+
+  void setFog(GLint fogLocation, GLint colorLocation, GLint cameraLocation,
+              const engine::RenderSettings& settings, const View& view) {
+    const bool on =
+        settings.fog && std::isfinite(settings.fogStart) && std::isfinite(settings.fogEnd);
+    // An end at or before the start makes a hard edge at the start.
+    const float span = on ? std::max(settings.fogEnd - settings.fogStart, 1e-3f) : 1.0f;
+    glUniform3f(fogLocation, on ? settings.fogStart : 0.0f, 1 / span, on ? 1.0f : 0.0f);
+    setColor(colorLocation, settings.fogColor);
+    setVec3(cameraLocation, view.position);
+  }
+
+  void drawMeshes(const engine::Engine& engine, const View& view) {
+    if (queue.empty()) return;
+    const engine::RenderSettings& settings = engine.renderSettings();
+
+    // The first enabled light on an active object, or the default sun.
+    Vec3 lightDirection = kDefaultSunDirection.normalized();
+    Color lightColor = Color::white();
+    for (const engine::Light* light : engine.findObjectsOfType<engine::Light>()) {
+      if (!light->isActiveAndEnabled()) continue;
+      const Vec3 direction = light->transform().forward().normalized();
+      const float intensity = std::isfinite(light->intensity) ? light->intensity : 0.0f;
+      if (finite(direction) && direction.length() > 0.5f) lightDirection = direction;
+      lightColor = {light->color.r * intensity, light->color.g * intensity,
+                    light->color.b * intensity, 1};
+      break;
+    }
+
+    glUseProgram(meshProgram);
+    glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, view.viewProjection.m.data());
+    setFog(meshUniforms.fog, meshUniforms.fogColor, meshUniforms.cameraPosition, settings, view);
+    setVec3(meshUniforms.lightDirection, lightDirection);
+    setColor(meshUniforms.lightColor, lightColor);
+    setColor(meshUniforms.ambient, settings.ambient);
+
+    instances.clear();
+    for (const Queued& queued : queue) instances.push_back(queued.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                 instances.data(), GL_STREAM_DRAW);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    for (std::size_t first = 0; first < queue.size();) {
+      std::size_t end = first + 1;
+      while (end < queue.size() && queue[end].mesh == queue[first].mesh &&
+             queue[end].mirrored == queue[first].mirrored) {
+        ++end;
+      }
+      const GpuMesh& mesh = *queue[first].mesh;
+      glFrontFace(queue[first].mirrored ? GL_CCW : GL_CW);
+      glBindVertexArray(mesh.vao);
+      GpuMesh::pointInstances(first);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(end - first));
+      ++stats.drawCalls;
+      stats.objects += static_cast<int>(end - first);
+      first = end;
+    }
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
+  }
+
+  // Each segment is a flat ribbon `width` metres wide, turned to face the camera.
+  void drawLines(const engine::Engine& engine, const View& view) {
+    lineVertices.clear();
+    for (const engine::LineRenderer* line : engine.findObjectsOfType<engine::LineRenderer>()) {
+      if (!line->isActiveAndEnabled() || line->positions.size() < 2) continue;
+      if (!(line->width > 0) || !std::isfinite(line->width)) {
+        if (!(line->width == 0) && !warnedLine) {
+          engine::log::warning("scene: line '" + line->gameObject().name() +
+                               "' has a width that is not a positive number; not drawn");
+          warnedLine = true;
+        }
+        continue;
+      }
+      const engine::Transform& transform = line->transform();
+      const std::size_t count = line->positions.size();
+      const std::size_t segments = line->loop && count > 2 ? count : count - 1;
+      const LineVertex paint{
+          {}, toByte(line->color.r), toByte(line->color.g), toByte(line->color.b), 255};
+      auto point = [&](std::size_t i) {
+        const Vec3 p = line->positions[i % count];
+        return line->useWorldSpace ? p : transform.transformPoint(p);
+      };
+      for (std::size_t i = 0; i < segments; ++i) {
+        const Vec3 a = point(i), b = point(i + 1);
+        if (!finite(a) || !finite(b)) {
+          if (!warnedLine) {
+            engine::log::warning("scene: line '" + line->gameObject().name() +
+                                 "' has points that are not numbers; those segments are skipped");
+            warnedLine = true;
+          }
+          continue;
+        }
+        const Vec3 towardsEye = view.orthographic ? -view.forward : view.position - (a + b) * 0.5f;
+        const Vec3 side = Vec3::cross(b - a, towardsEye).normalized() * (line->width * 0.5f);
+        if (side == Vec3::zero()) continue;  // no length, or end-on to the camera
+        const Vec3 corners[6] = {a - side, a + side, b + side, a - side, b + side, b - side};
+        for (Vec3 corner : corners) {
+          LineVertex vertex = paint;
+          vertex.position = corner;
+          lineVertices.push_back(vertex);
+        }
+        ++stats.lineSegments;
+      }
+    }
+    if (lineVertices.empty()) return;
+
+    glUseProgram(lineProgram);
+    glUniformMatrix4fv(lineUniforms.viewProjection, 1, GL_FALSE, view.viewProjection.m.data());
+    setFog(lineUniforms.fog, lineUniforms.fogColor, lineUniforms.cameraPosition,
+           engine.renderSettings(), view);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);  // ribbons show both sides
+    glBindVertexArray(lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, lineBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices.size() * sizeof(LineVertex)),
+                 lineVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices.size()));
+    ++stats.drawCalls;
+    glBindVertexArray(0);
+  }
+};
+
+SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
+SceneRenderer::~SceneRenderer() = default;
+
+bool SceneRenderer::init(std::string* error) {
+  impl_->release();
+  void* context = SDL_GL_GetCurrentContext();
+  if (!context) return setError(error, "no current OpenGL context to draw the scene with");
+  if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
+    return setError(error, "the scene needs OpenGL 3.3; this context has " +
+                               std::to_string(epoxy_gl_version() / 10) + "." +
+                               std::to_string(epoxy_gl_version() % 10));
+  }
+  takeGlError();  // not ours
+  impl_->context = context;
+  if (!impl_->build(error)) {
+    impl_->release();
+    return false;
+  }
+  impl_->ready = true;
+  impl_->warnedNotReady = false;
+  return true;
+}
+
+void SceneRenderer::draw(const engine::Engine& engine, int width, int height) {
+  Impl& d = *impl_;
+  d.stats = {};
+  if (!d.ready || SDL_GL_GetCurrentContext() != d.context) {
+    if (!d.warnedNotReady) {
+      engine::log::warning(d.ready ? "scene: not drawn: its OpenGL context is not current"
+                                   : "scene: not drawn: the renderer was not set up");
+      d.warnedNotReady = true;
+    }
+    return;
+  }
+  if (width <= 0 || height <= 0) {
+    if (!d.warnedSize) {
+      engine::log::warning("scene: not drawn into a view of " + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels");
+      d.warnedSize = true;
+    }
+    return;
+  }
+  ++d.frame;
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+
+  View view;
+  const bool seen = d.cameraView(engine, aspect, view);
+  d.drawSky(engine.renderSettings(),
+            seen ? view.rays : skyRays(Quat::identity(), kDefaultFieldOfView, aspect));
+  if (seen) {
+    d.queueRenderers(engine);
+    d.drawMeshes(engine, view);
+    d.drawLines(engine, view);
+  }
+  d.sweepMeshes();
+  d.stats.cachedMeshes = static_cast<int>(d.meshes.size());
+
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  if (const GLenum code = takeGlError(); code != GL_NO_ERROR && !d.warnedGl) {
+    engine::log::warning("scene: OpenGL error " + std::to_string(code) + " while drawing");
+    d.warnedGl = true;
+  }
+}
+
+const SceneDrawStats& SceneRenderer::lastDrawStats() const { return impl_->stats; }
+
+}  // namespace desktop

@@ -1,0 +1,55 @@
+#pragma once
+// Draws the engine's 3D scene model with OpenGL 3.3 core, as the main camera
+// (engine::Camera::main) sees it: the sky gradient of the render settings,
+// then every enabled MeshRenderer on an active object, lit by the first
+// enabled Light (or a default sun) plus the ambient colour and faded into the
+// fog, then the LineRenderers as camera-facing ribbons in their colour.
+// Without a main camera only the sky is drawn. Needs a current context with a
+// depth buffer on the bound framebuffer; main thread only.
+//
+// The camera looks along its object's forward (+z) with +x to the right of
+// the screen and +y up. Custom meshes are taken to the GPU once per
+// MeshData revision and let go when their MeshData is gone. Triangles of a
+// MeshData face the side that sees them clockwise (see scene_meshes.h).
+// Colours are drawn opaque; alpha is not blended.
+
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+
+namespace desktop {
+
+// What the last draw() sent to the GPU.
+struct SceneDrawStats {
+  int drawCalls = 0;     // the sky's included
+  int objects = 0;       // mesh renderers drawn
+  int lineSegments = 0;  // of the line renderers drawn
+  int meshUploads = 0;   // custom meshes sent to the GPU this frame
+  int cachedMeshes = 0;  // custom meshes held on the GPU after this frame
+};
+
+class SceneRenderer {
+ public:
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Builds the shaders and the primitives' buffers in the current context.
+  // False, with the reason in *error, when something cannot be made.
+  bool init(std::string* error);
+
+  // Draws the scene over the whole of the bound framebuffer (width x height
+  // pixels), clearing its depth first. Leaves the viewport set to the view
+  // and depth testing, culling and blending off, ready for the UI.
+  void draw(const engine::Engine& engine, int width, int height);
+
+  const SceneDrawStats& lastDrawStats() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace desktop
