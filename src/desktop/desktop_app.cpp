@@ -118,6 +118,7 @@ struct Desktop::Impl {
       if (field && !(field->interactable && field->isActiveAndEnabled())) field = nullptr;
     }
     focus(field);
+    // Hit again: ending the previous field's edit runs game code that may change the UI.
     if (engine::Graphic* hit = engine::raycastUi(engine, point)) {
       auto* slider = hit->gameObject().getComponentInParent<engine::Slider>();
       if (slider && slider->interactable && slider->isActiveAndEnabled()) {
