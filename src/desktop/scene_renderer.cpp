@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/gl_program.h"
 #include "desktop/scene_meshes.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -182,61 +183,6 @@ Mat4 placement(Vec3 position, Quat rotation, Vec3 scale) {
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool finite(Quat q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
-bool setError(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
-}
-
-GLenum takeGlError() {
-  GLenum first = GL_NO_ERROR;
-  for (int i = 0; i < 32; ++i) {
-    const GLenum code = glGetError();
-    if (code == GL_NO_ERROR) break;
-    if (first == GL_NO_ERROR) first = code;
-  }
-  return first;
-}
-
-GLuint compileShader(GLenum stage, const std::string& source, std::string* error) {
-  const GLuint shader = glCreateShader(stage);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_TRUE) return shader;
-  char log[1024] = {};
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  glDeleteShader(shader);
-  setError(error, std::string("scene ") + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                      " shader does not compile: " + log);
-  return 0;
-}
-
-GLuint linkProgram(const std::string& vertex, const std::string& fragment, std::string* error) {
-  const GLuint vs = compileShader(GL_VERTEX_SHADER, vertex, error);
-  if (!vs) return 0;
-  const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragment, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok == GL_TRUE) return program;
-  char log[1024] = {};
-  glGetProgramInfoLog(program, sizeof log, nullptr, log);
-  glDeleteProgram(program);
-  setError(error, std::string("scene shaders do not link: ") + log);
-  return 0;
 }
 
 std::string withFog(const char* fragment) {
@@ -431,11 +377,11 @@ struct SceneRenderer::Impl {
   }
 
   bool build(std::string* error) {
-    meshProgram = linkProgram(kMeshVertexShader, withFog(kMeshFragmentShader), error);
+    meshProgram = linkProgram(kMeshVertexShader, withFog(kMeshFragmentShader), "scene", error);
     if (!meshProgram) return false;
-    lineProgram = linkProgram(kLineVertexShader, withFog(kLineFragmentShader), error);
+    lineProgram = linkProgram(kLineVertexShader, withFog(kLineFragmentShader), "scene", error);
     if (!lineProgram) return false;
-    skyProgram = linkProgram(kSkyVertexShader, kSkyFragmentShader, error);
+    skyProgram = linkProgram(kSkyVertexShader, kSkyFragmentShader, "scene", error);
     if (!skyProgram) return false;
     meshUniforms = {glGetUniformLocation(meshProgram, "uViewProjection"),
                     glGetUniformLocation(meshProgram, "uCameraPosition"),

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop/font.h"
+#include "desktop/gl_program.h"
 #include "desktop/ui_text.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -79,42 +80,6 @@ constexpr std::size_t kMaxTextCharacters = 20000;
 // The size of an input field's own text when it has no Text to show it.
 constexpr float kFieldFontSize = 36;
 
-bool setError(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
-}
-
-std::string glErrorName(GLenum code) {
-  switch (code) {
-    case GL_INVALID_ENUM:
-      return "GL_INVALID_ENUM";
-    case GL_INVALID_VALUE:
-      return "GL_INVALID_VALUE";
-    case GL_INVALID_OPERATION:
-      return "GL_INVALID_OPERATION";
-    case GL_INVALID_FRAMEBUFFER_OPERATION:
-      return "GL_INVALID_FRAMEBUFFER_OPERATION";
-    case GL_OUT_OF_MEMORY:
-      return "GL_OUT_OF_MEMORY";
-    default: {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "0x%04X", code);
-      return hex;
-    }
-  }
-}
-
-// Empties the error queue; the first error found, or GL_NO_ERROR.
-GLenum takeGlError() {
-  GLenum first = GL_NO_ERROR;
-  for (int i = 0; i < 32; ++i) {
-    const GLenum code = glGetError();
-    if (code == GL_NO_ERROR) break;
-    if (first == GL_NO_ERROR) first = code;
-  }
-  return first;
-}
-
 bool finite(engine::Rect rect) {
   return std::isfinite(rect.min.x) && std::isfinite(rect.min.y) && std::isfinite(rect.size.x) &&
          std::isfinite(rect.size.y);
@@ -155,21 +120,6 @@ bool usable(const Control& control) {
 // The Text that shows an input field's text: the first one on it or under it.
 const engine::Text* fieldText(const engine::InputField& field) {
   return field.gameObject().getComponentInChildren<engine::Text>();
-}
-
-GLuint compileShader(GLenum stage, const char* source, std::string* error) {
-  const GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_TRUE) return shader;
-  char log[1024] = {};
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  glDeleteShader(shader);
-  setError(error, std::string("UI ") + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                      " shader does not compile: " + log);
-  return 0;
 }
 
 }  // namespace
@@ -273,26 +223,8 @@ struct UiRenderer::Impl {
 };
 
 bool UiRenderer::Impl::build(std::string* error) {
-  const GLuint vertex = compileShader(GL_VERTEX_SHADER, kVertexShader, error);
-  if (!vertex) return false;
-  const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
-  if (!fragment) {
-    glDeleteShader(vertex);
-    return false;
-  }
-  program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint linked = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (linked != GL_TRUE) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    return setError(error, std::string("UI shaders do not link: ") + log);
-  }
+  program = linkProgram(kVertexShader, kFragmentShader, "UI", error);
+  if (!program) return false;
   viewSizeLocation = glGetUniformLocation(program, "uViewSize");
   glUseProgram(program);
   glUniform1i(glGetUniformLocation(program, "uAtlas"), 0);
