@@ -105,6 +105,14 @@ std::string checkArguments(const ScriptCommand& c) {
     if (!isOneOf(a[1], {"yes", "no"})) return "expect-active needs yes or no, got '" + a[1] + "'";
   } else if (c.name == "expect-text") {
     return count(2);
+  } else if (c.name == "wait-active") {
+    if (auto problem = count(3); !problem.empty()) return problem;
+    if (!isOneOf(a[1], {"yes", "no"})) return "wait-active needs yes or no, got '" + a[1] + "'";
+    if (!parseNumber(a[2], number) || number <= 0)
+      return "wait-active needs a positive number of seconds, got '" + a[2] + "'";
+  } else if (c.name == "autopilot") {
+    if (auto problem = count(1); !problem.empty()) return problem;
+    if (!isOneOf(a[0], {"on", "off"})) return "autopilot needs on or off, got '" + a[0] + "'";
   } else if (c.name == "ad-fill") {
     if (auto e = count(2); !e.empty()) return e;
     if (!services::parseAdFormat(a[0])) return "ad-fill needs an ad format, got '" + a[0] + "'";
@@ -276,6 +284,24 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
     if (object->activeInHierarchy() != wanted) {
       return fail(c, std::string("the object is ") + (wanted ? "inactive" : "active"));
     }
+  } else if (c.name == "wait-active") {
+    const bool wanted = a[1] == "yes";
+    const double limit = engine_.clock().unscaledTime() + std::stod(a[2]);
+    auto reached = [&] {
+      engine::GameObject* object = engine_.findIncludingInactive(a[0]);
+      return object && object->activeInHierarchy() == wanted;
+    };
+    while (!reached()) {
+      if (engine_.clock().unscaledTime() >= limit - 1e-9 || engine_.app().quitRequested() ||
+          timeIsUp()) {
+        return fail(c, std::string("the object did not become ") +
+                           (wanted ? "active" : "inactive") + " in time");
+      }
+      advanceFrames(1);
+    }
+  } else if (c.name == "autopilot") {
+    if (!autopilot) return fail(c, "this game has no autopilot");
+    if (std::string problem = autopilot(a[0] == "on"); !problem.empty()) return fail(c, problem);
   } else if (c.name == "expect-text") {
     engine::GameObject* object = engine_.findIncludingInactive(a[0]);
     if (!object) return fail(c, "no object at that path");

@@ -12,6 +12,10 @@
 //   expect-scene NAME      the active scene is NAME
 //   expect-active PATH yes|no
 //   expect-text PATH TEXT  the Text at PATH reads TEXT (rest of the line; quotes optional)
+//   wait-active PATH yes|no SECONDS
+//                          run frames until the object at PATH is active (or not);
+//                          fails once SECONDS of real time pass without it
+//   autopilot on|off       the player's vehicle drives the level's route by itself
 //   dump-prefs             the preference store as JSON, to standard output
 //   dump-save              the saved game as JSON, to standard output
 //   dump-tree              the loaded scenes' objects with their active flags
@@ -72,6 +76,10 @@ class ScriptRunner {
   double maxSeconds = 0;
   // Called after every frame the script runs (a window draws it).
   std::function<void()> afterFrame;
+  // Hands the player's vehicle to the autopilot (true) or back (false) for
+  // `autopilot`; returns what went wrong, empty on success. Unset: the
+  // command fails.
+  std::function<std::string(bool on)> autopilot;
   // Writes the window's picture for `screenshot`; empty in headless runs.
   std::function<bool(const std::string& file, std::string* error)> screenshot;
 

@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "# menu\n\nrun 1.5\nframes 3\nclick A/B\nkey space down\n"
                                 "touch 10 20 move\nset-online no\nexpect-scene Menu\n"
                                 "expect-active A yes\nexpect-text A/T Hello world\ndump-prefs\n"
-                                "dump-save\ndump-tree\nquit\n",
+                                "dump-save\ndump-tree\nwait-active A/B no 2.5\nautopilot on\n"
+                                "quit\n",
                                 0, ""},
                       ParseCase{"unknownCommand", "run 1\nfly 3\n", 2, "unknown command 'fly'"},
                       ParseCase{"negativeSeconds", "run -1\n", 1, "seconds"},
@@ -55,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"badTouchPhase", "touch 1 2 hold\n", 1, "down, move or up"},
                       ParseCase{"badTouchPosition", "touch x 2 down\n", 1, "numbers"},
                       ParseCase{"badOnline", "set-online maybe\n", 1, "yes or no"},
+                      ParseCase{"waitWithoutLimit", "wait-active A yes\n", 1, "takes 3"},
+                      ParseCase{"waitZeroSeconds", "wait-active A yes 0\n", 1, "positive"},
+                      ParseCase{"waitBadState", "wait-active A soon 1\n", 1, "yes or no"},
+                      ParseCase{"autopilotBadState", "autopilot maybe\n", 1, "on or off"},
                       ParseCase{"unterminatedQuote", "\n\nclick \"Canvas/Play\n", 3, "quote"}),
     [](const auto& info) { return info.param.name; });
 
@@ -156,6 +161,43 @@ TEST_F(ScriptRunnerTest, InputAndNetworkCommandsReachTheModels) {
   EXPECT_TRUE(engine.input().getKeyUp("space"));
   EXPECT_TRUE(engine.input().pointerUp());
   EXPECT_TRUE(engine.app().isOnline());
+}
+
+TEST_F(ScriptRunnerTest, WaitActiveRunsUntilTheObjectShowsOrTheLimit) {
+  // The panel shows once a second of game time has passed.
+  engine::GameObject* panel = engine.findIncludingInactive("Canvas/Panel");
+  const double start = engine.clock().unscaledTime();
+  ScriptRunner runner(engine, out);
+  runner.afterFrame = [&] {
+    if (engine.clock().unscaledTime() - start >= 1.0) panel->setActive(true);
+  };
+  EXPECT_EQ(runner.run(parseScript("wait-active Canvas/Panel yes 3\n")), ScriptOutcome::Finished);
+  EXPECT_TRUE(panel->activeInHierarchy());
+  EXPECT_NEAR(engine.clock().unscaledTime() - start, 1.0, 1.0 / 60 + 1e-9)
+      << "it stops at the first frame the panel is up";
+
+  LogCapture capture;
+  const double before = engine.clock().unscaledTime();
+  EXPECT_EQ(run("wait-active Canvas/Panel no 0.5\n"), ScriptOutcome::Failed);
+  EXPECT_TRUE(capture.contains("did not become inactive", LogLevel::Error));
+  EXPECT_NEAR(engine.clock().unscaledTime() - before, 0.5, 1.0 / 60 + 1e-9);
+}
+
+TEST_F(ScriptRunnerTest, AutopilotGoesThroughTheGamesHook) {
+  LogCapture capture;
+  EXPECT_EQ(run("autopilot on\n"), ScriptOutcome::Failed) << "no hook: the command fails";
+  EXPECT_TRUE(capture.contains("no autopilot", LogLevel::Error));
+
+  std::vector<bool> calls;
+  ScriptRunner runner(engine, out);
+  runner.autopilot = [&](bool on) -> std::string {
+    calls.push_back(on);
+    return calls.size() < 3 ? "" : "no vehicle to drive";
+  };
+  EXPECT_EQ(runner.run(parseScript("autopilot on\nautopilot off\n")), ScriptOutcome::Finished);
+  EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+  EXPECT_EQ(runner.run(parseScript("autopilot on\n")), ScriptOutcome::Failed);
+  EXPECT_TRUE(capture.contains("no vehicle to drive", LogLevel::Error));
 }
 
 TEST_F(ScriptRunnerTest, DumpsPrintJsonAndTheTree) {
