@@ -49,6 +49,7 @@ class AudioSource : public Behaviour<AudioSource> {
   bool loop = false;
   bool playOnAwake = false;
   bool mute = false;
+  int priority = 128;  // 0 is heard first when voices run short, 256 last
   // Keeps playing while the mixer is paused (interface sounds).
   bool ignoreListenerPause = false;
 
@@ -62,6 +63,7 @@ class AudioSource : public Behaviour<AudioSource> {
         loop(other.loop),
         playOnAwake(other.playOnAwake),
         mute(other.mute),
+        priority(other.priority),
         ignoreListenerPause(other.ignoreListenerPause) {}
 
   // Plays from the start; refused with a warning on an inactive or disabled source.

@@ -14,6 +14,10 @@ bool MeshData::valid() const {
   return true;
 }
 
+void Camera::render() {
+  if (targetTexture) ++targetTexture->renderCount;
+}
+
 Camera* Camera::main(const Engine& engine) {
   Camera* best = nullptr;
   for (Camera* camera : engine.findObjectsOfType<Camera>()) {

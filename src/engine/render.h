@@ -60,6 +60,15 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   Material material;
 };
 
+// A picture a camera draws into instead of the screen (a speed camera's
+// photo). Headless runs only count the renders; the desktop front end will
+// draw into it and show it where a RawImage names it.
+struct RenderTexture {
+  std::string name;
+  int width = 0, height = 0;  // pixels
+  int renderCount = 0;        // pictures drawn into it so far
+};
+
 class Camera : public Behaviour<Camera> {
  public:
   float fieldOfView = 60;  // vertical, degrees
@@ -68,6 +77,11 @@ class Camera : public Behaviour<Camera> {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   int depth = 0;
+  // Where render() draws; when empty, render() draws nothing.
+  std::shared_ptr<RenderTexture> targetTexture;
+
+  // Draws one picture into targetTexture now; nothing without one.
+  void render();
 
   // The camera the screen shows: of the enabled cameras on active objects,
   // the one with the highest depth, the first in hierarchy order on a tie
