@@ -19,8 +19,15 @@
 namespace game {
 
 // The loads a trolley can carry, in this order.
-enum class PropsType { None = 0, Stone = 1, WoodBox = 2, WoodLogs = 3, Barrels = 4,
-                       chemicalBarrels = 5, MixtureBox = 6 };
+enum class PropsType {
+  None = 0,
+  Stone = 1,
+  WoodBox = 2,
+  WoodLogs = 3,
+  Barrels = 4,
+  chemicalBarrels = 5,
+  MixtureBox = 6
+};
 
 // One level of the career, cargo or parking mode.
 struct Level_Data {
