@@ -26,6 +26,8 @@ float approachAngle(float from, float to, float t) {
 }
 }  // namespace
 
+ChaseCamera::ChaseCamera() { registerOperation("ChangeCamera", &ChaseCamera::ChangeCamera); }
+
 void ChaseCamera::SetTarget(VehicleController& vehicle) {
   playerCar = engine::Ref<VehicleController>(vehicle);
   snapNext_ = true;

@@ -2,7 +2,8 @@
 // The kit's camera: follows its target vehicle. Put it on the camera object;
 // it moves that object's transform every frame after the updates.
 //
-// Modes, in the order ChangeCamera steps through them:
+// Modes, in the order ChangeCamera steps through them (also an operation by
+// that name, so a HUD button can bind to it):
 //   TPS  behind the vehicle, TPSDistance back and TPSHeight up, looking at it
 //   FPS  in the driver's seat, looking ahead
 //   TOP  high above, looking down
@@ -33,6 +34,8 @@ class ChaseCamera : public engine::Behaviour<ChaseCamera> {
   float followRate = 8;                    // per second, how tightly the position follows
   engine::Vec3 driverSeat{0, 0.6f, 0.3f};  // FPS eye point in the vehicle's frame (metres)
   float topHeight = 18;                    // metres above the vehicle in TOP mode
+
+  ChaseCamera();
 
   void SetTarget(VehicleController& vehicle);
   // Steps to the next camera mode (after TOP comes TPS again).
