@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "gameplay/player_magnet.h"
 #include "gameplay/snapshot_camera.h"
+#include "gameplay/trolly.h"
 #include "gameplay/vkt_game_controller.h"
 #include "kits/vehicle/chase_camera.h"
 #include "kits/vehicle/vehicle_controller.h"
@@ -361,6 +362,13 @@ void TriggerWork::onAttachTrolly(engine::Collider& other) {
   if (ResetPosition) {
     root->transform().setPosition(ResetPosition->transform().position());
     root->transform().setRotation(ResetPosition->transform().rotation());
+    // The towed trolley moves with the vehicle but keeps its own speed.
+    if (auto* trolley = root->getComponent<Trolly>(); trolley && trolley->_Trolly) {
+      if (auto* body = trolley->_Trolly->getComponent<engine::Rigidbody>()) {
+        body->setVelocity({});
+        body->setAngularVelocity({});
+      }
+    }
   } else {
     engine::log::warning("delivery spot '" + gameObject().path() + "' has no ResetPosition");
   }

@@ -135,6 +135,10 @@ bool WorldImpl::Filter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
 
 WorldImpl::WorldImpl(Engine& engine) : engine_(engine) {
   world_.setGravity(btVector3(0, -9.81f, 0));
+  // Friction along both directions of a contact's plane: with one only, a
+  // resting body is held along one fixed axis and creeps along the other
+  // (a load on a turning trolley slides off the bed).
+  world_.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
   // Static objects are moved by hand (see syncBeforeStep); only awake ones
   // need their bounds refreshed every step.
   world_.setForceUpdateAllAabbs(false);
@@ -143,6 +147,10 @@ WorldImpl::WorldImpl(Engine& engine) : engine_(engine) {
 
 WorldImpl::~WorldImpl() {
   // Normally empty: the engine ends every object before its physics.
+  for (auto& record : joints_) {
+    dropJoint(*record);
+    record->joint->record_ = nullptr;
+  }
   for (auto& record : colliders_) {
     if (record->object) world_.removeCollisionObject(record->object.get());
     record->collider->record_ = nullptr;
@@ -208,6 +216,7 @@ void WorldImpl::addBody(Rigidbody& body) {
 void WorldImpl::removeBody(Rigidbody& body) {
   BodyRecord* record = body.record_;
   if (!record) return;
+  dropJointsOf(*record);  // before its Bullet body goes
   std::vector<ColliderRecord*> colliders = record->colliders;
   for (ColliderRecord* collider : colliders) {
     removeOwnObject(*collider);
@@ -632,6 +641,7 @@ void WorldImpl::syncBeforeStep() {
     record.lastPosition = pose.position;
     record.lastRotation = pose.rotation;
   }
+  updateJoints();
 }
 
 void WorldImpl::writeAfterStep() {
@@ -843,7 +853,7 @@ namespace {
 
 struct RayFilter {
   const RaycastQuery& query;
-  int ignoreId = 0;
+  RayIgnore ignore;  // bodies whose colliders the ray passes through
 
   bool acceptsObject(const btCollisionObject* object) const {
     if (object->getUserIndex() == kBodyObject) {
@@ -853,7 +863,8 @@ struct RayFilter {
                query.triggers == QueryTriggers::Ignore) {
       return false;
     }
-    return ignoreId == 0 || object->getUserIndex2() != ignoreId;
+    const int owner = object->getUserIndex2();
+    return owner == 0 || !ignore.contains(owner);
   }
   ColliderRecord* accepts(const btCollisionWorld::LocalRayResult& result) const {
     const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
@@ -995,9 +1006,7 @@ bool WorldImpl::raycast(const RaycastQuery& query, RaycastHit& hit) const {
   btVector3 from, to;
   float length = 0;
   if (!prepareRay(query, from, to, length)) return false;
-  RayFilter filter{query, query.ignore && query.ignore->record_
-                              ? static_cast<int>(query.ignore->record_->id)
-                              : 0};
+  const RayFilter filter{query, rayIgnoreIds(query.ignore)};
   bool found = false;
   RayHit best{nullptr, 2, btVector3(0, 1, 0)};
   castRay(broadphase_, filter, from, to, [&](const RayHit& h) {
@@ -1019,9 +1028,7 @@ std::vector<RaycastHit> WorldImpl::raycastAll(const RaycastQuery& query) const {
   btVector3 from, to;
   float length = 0;
   if (!prepareRay(query, from, to, length)) return hits;
-  RayFilter filter{query, query.ignore && query.ignore->record_
-                              ? static_cast<int>(query.ignore->record_->id)
-                              : 0};
+  const RayFilter filter{query, rayIgnoreIds(query.ignore)};
   std::vector<RayHit> found;
   castRay(broadphase_, filter, from, to, [&](const RayHit& h) { found.push_back(h); });
   std::sort(found.begin(), found.end(), [](const RayHit& a, const RayHit& b) {

@@ -52,7 +52,9 @@ struct RaycastQuery {
   float maxDistance = 1000;
   int layerMask = kAllLayers;  // bit n: objects on layer n
   QueryTriggers triggers = QueryTriggers::Ignore;
-  const Rigidbody* ignore = nullptr;  // skip this body's colliders (a vehicle's own wheels)
+  // Skip this body's colliders (a vehicle's own wheels), and those of the
+  // bodies joined to it without collisions (the trolley it tows).
+  const Rigidbody* ignore = nullptr;
 };
 
 class PhysicsWorld : public FixedStepSystem {
@@ -81,6 +83,7 @@ class PhysicsWorld : public FixedStepSystem {
   bool locked() const;
   int bodyCount() const;      // rigid bodies in the simulation
   int colliderCount() const;  // colliders in the simulation
+  int jointCount() const;     // joints holding their bodies together now
   int overlapCount() const;   // trigger overlaps and solid contacts known now
 
   physics_detail::WorldImpl& impl() { return *impl_; }

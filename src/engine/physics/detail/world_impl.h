@@ -25,6 +25,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -89,6 +90,41 @@ struct BodyRecord {
   btVector3 preCenter{0, 0, 0};
 };
 
+// A joint and the Bullet constraint that stands for it while both its
+// bodies are simulated.
+struct JointRecord {
+  WorldImpl* world = nullptr;
+  Joint* joint = nullptr;
+  std::size_t index = 0;  // in WorldImpl::joints_
+  // As when the constraint was made (all null and zero while there is none).
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodyRecord* a = nullptr;    // the joint's own body
+  BodyRecord* b = nullptr;    // the connected body; null: the world
+  btVector3 pivotA{0, 0, 0};  // in a's centre-of-mass frame
+  btVector3 pivotB{0, 0, 0};  // in b's centre-of-mass frame, or world metres
+  bool collide = false;
+  bool warned = false;  // the joint's problem has been logged
+  // A connected body was set while the joint was enabled: if it reads empty
+  // now it was destroyed, and the joint holds nothing (not the world).
+  bool hadConnectedBody = false;
+};
+
+// The bodies a ray passes through: the one it ignores and those joined to it.
+struct RayIgnore {
+  static constexpr int kMax = 8;  // more joined bodies than this are seen again
+  int ids[kMax] = {};
+  int count = 0;
+  void add(int id) {
+    if (count < kMax) ids[count++] = id;
+  }
+  bool contains(int id) const {
+    for (int i = 0; i < count; ++i) {
+      if (ids[i] == id) return true;
+    }
+    return false;
+  }
+};
+
 class WorldImpl {
  public:
   explicit WorldImpl(Engine& engine);
@@ -106,6 +142,10 @@ class WorldImpl {
   void removeCollider(Collider& collider);
   // A setting of the collider changed: rebuilds it, keeping its overlaps.
   void rebuildCollider(ColliderRecord& record);
+
+  void addJoint(Joint& joint);
+  void removeJoint(Joint& joint);
+  int jointCount() const;  // joints acting now
 
   void step(double seconds);
   bool raycast(const RaycastQuery& query, RaycastHit& hit) const;
@@ -157,6 +197,16 @@ class WorldImpl {
   btTransform centerOfMassFrame(const BodyRecord& record) const;
   static Event exitOf(const Pair& pair);
   void queueExitsOf(std::uint32_t id);
+  // Makes, remakes or removes each joint's constraint to match its settings
+  // and bodies.
+  void updateJoints();
+  void buildJoint(JointRecord& record, BodyRecord& a, BodyRecord* b, const btVector3& pivotA,
+                  const btVector3& pivotB);
+  void dropJoint(JointRecord& record);
+  // Removes the constraints of every joint that holds `body` (it is leaving).
+  void dropJointsOf(const BodyRecord& body);
+  // Ids of the body and of the bodies joined to it without collisions.
+  RayIgnore rayIgnoreIds(const Rigidbody* ignore) const;
   void syncBeforeStep();
   void writeAfterStep();
   void collectPairs();
@@ -176,6 +226,7 @@ class WorldImpl {
 
   std::vector<std::unique_ptr<BodyRecord>> bodies_;
   std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+  std::vector<std::unique_ptr<JointRecord>> joints_;  // in the order they were enabled
   std::uint32_t nextId_ = 1;
   bool locked_ = false;
   bool nestedBodies_ = false;   // some body sits under another: write parents first
