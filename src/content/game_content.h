@@ -11,7 +11,9 @@ namespace content {
 // Where the game's data files live: $OFFROAD_ASSETS_DIR, else the source tree's assets/.
 std::filesystem::path assetsDir();
 
-// Fills the build list. Positions are fixed: SplashScreen 0, MainMenu 1, ...
+// Fills the build list. Positions are fixed: SplashScreen 0, MainMenu 1,
+// LevelSelection 2, PlayerSelection 3, GamePlay 4, career level N at N + 4,
+// cargo N at N + 34, parking N at N + 64 (N = 1..30), and "Consent" last.
 void registerScenes(engine::Engine& engine, const std::filesystem::path& assets);
 
 // The scene a start opens first.

@@ -8,6 +8,8 @@
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
 #include "state/consent_script.h"
+#include "state/current_mode.h"
+#include "state/game_manager.h"
 #include "state/save_data.h"
 #include "state/save_load.h"
 #include "state/splash_screen.h"
@@ -68,7 +70,10 @@ void buildSplashScene(engine::Scene& scene, const SplashSettings& settings) {
   makeText(canvas, "Loading", "Loading...", {0, -300}, {800, 80}, 40);
 }
 
-MenuPlaceholder::MenuPlaceholder() { registerOperation("FreeCoins", &MenuPlaceholder::FreeCoins); }
+MenuPlaceholder::MenuPlaceholder() {
+  registerOperation("FreeCoins", &MenuPlaceholder::FreeCoins);
+  registerOperation("Play", &MenuPlaceholder::Play);
+}
 
 void MenuPlaceholder::start() {
   if (!game::SaveData::Instance) game::InitializeGame();
@@ -99,12 +104,36 @@ void MenuPlaceholder::ShowBalance() {
   }
 }
 
+void MenuPlaceholder::Play() {
+  game::GameManager& state = game::GameManager::Instance();
+  state.currentmode = game::CurrentMode::CarrerMode;
+  state.CurrentLevel = 1;
+  engine().loadScene(toString(game::Scenes::GamePlay));
+}
+
+ScenePlaceholder::ScenePlaceholder() { registerOperation("Back", &ScenePlaceholder::Back); }
+
+void ScenePlaceholder::Back() {
+  game::GameManager::Instance().IsBackButton = false;
+  engine().loadScene(toString(game::Scenes::MainMenu));
+}
+
+void buildScenePlaceholder(engine::Scene& scene, const std::string& title) {
+  engine::GameObject& canvas = makeCanvas(scene, "Canvas");
+  engine::GameObject& menu = makePanel(canvas, "Menu", {0, 0}, engine::kReferenceScreenSize);
+  makeText(menu, "Title", title, {0, 300}, {1400, 160}, 96);
+  makeText(menu, "Message", "Coming soon", {0, 120}, {1200, 80}, 44);
+  auto& placeholder = menu.addComponent<ScenePlaceholder>();
+  makeButton(menu, "Back", "Back", {0, -200}, {400, 120}, placeholder, "Back");
+}
+
 void buildMainMenuPlaceholder(engine::Scene& scene, const std::string& storeLinkPrefix) {
   engine::GameObject& canvas = makeCanvas(scene, "Canvas");
   engine::GameObject& menu = makePanel(canvas, "Menu", {0, 0}, engine::kReferenceScreenSize);
   makeText(menu, "Title", "Main Menu", {0, 300}, {1200, 160}, 96);
   auto& placeholder = menu.addComponent<MenuPlaceholder>();
   placeholder.coinsText = &makeText(menu, "Coins", "0", {760, 470}, {300, 80}, 48);
+  makeButton(menu, "Play", "Play", {0, 0}, {480, 140}, placeholder, "Play");
   auto& adsCalling = menu.addComponent<ads::AdsCalling>();
   makeButton(menu, "Store", "Store", {-240, -200}, {400, 120}, adsCalling,
              "StoreButtonInterstitial");

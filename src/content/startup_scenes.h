@@ -39,9 +39,10 @@ inline constexpr const char* kConsentScene = "Consent";
 
 void buildConsentScene(engine::Scene& scene, const ConsentSettings& settings);
 void buildSplashScene(engine::Scene& scene, const SplashSettings& settings);
-// The main menu until the real one is built: the balance, a store button that
-// asks for its interstitial, coins for a video, the idle-ad countdown, the
-// no-internet panel and the update notice that remote configuration opens.
+// The main menu until the real one is built: the balance, a play button that
+// starts career level 1, a store button that asks for its interstitial, coins
+// for a video, the idle-ad countdown, the no-internet panel and the update
+// notice that remote configuration opens.
 class MenuPlaceholder : public engine::Behaviour<MenuPlaceholder> {
  public:
   static constexpr int kCoinsByVideo = 1000;
@@ -52,7 +53,20 @@ class MenuPlaceholder : public engine::Behaviour<MenuPlaceholder> {
   // Shows a rewarded video; its reward adds kCoinsByVideo coins and saves.
   void FreeCoins();
   void ShowBalance();
+  // Career level 1 in the gameplay scene.
+  void Play();
 };
+
+// A menu scene that is not built yet: its title and a back button to the
+// main menu ("LevelSelection", "PlayerSelection").
+class ScenePlaceholder : public engine::Behaviour<ScenePlaceholder> {
+ public:
+  ScenePlaceholder();
+  // Back to the main menu, as the menus' back buttons go.
+  void Back();
+};
+
+void buildScenePlaceholder(engine::Scene& scene, const std::string& title);
 
 void buildMainMenuPlaceholder(engine::Scene& scene, const std::string& storeLinkPrefix);
 

@@ -1,0 +1,393 @@
+#include "content/levels/level_ground.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <numbers>
+
+#include "content/levels/level_palette.h"
+#include "engine/physics/collider.h"
+
+namespace content {
+
+using engine::Color;
+using engine::MeshData;
+using engine::Vec3;
+
+namespace {
+
+constexpr float kDegrees = 180 / std::numbers::pi_v<float>;
+
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+float smoothstep(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+// Replaces every corner of the line with a curve that leaves and meets the
+// straight parts along them, at most `radius` round and never using more
+// than 45 % of either neighbouring straight.
+std::vector<Vec3> roundCorners(const std::vector<Vec3>& points, float radius) {
+  if (points.size() < 3) return points;
+  std::vector<Vec3> out{points.front()};
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    const Vec3 a = points[i - 1], p = points[i], b = points[i + 1];
+    const float len1 = flat(p - a).length(), len2 = flat(b - p).length();
+    if (len1 < 1e-3f || len2 < 1e-3f) {
+      out.push_back(p);
+      continue;
+    }
+    const Vec3 d1 = flat(p - a) / len1, d2 = flat(b - p) / len2;
+    const float turn = std::acos(std::clamp(Vec3::dot(d1, d2), -1.0f, 1.0f));
+    if (turn < 2 / kDegrees) {
+      out.push_back(p);
+      continue;
+    }
+    const float tangent = std::min({radius * std::tan(turn / 2), 0.45f * len1, 0.45f * len2});
+    const Vec3 start = p + (a - p) * (tangent / len1);
+    const Vec3 end = p + (b - p) * (tangent / len2);
+    // A quadratic curve with the corner as its control point.
+    const float length = 2 * tangent;
+    const int steps = std::max(3, static_cast<int>(std::ceil(length / 2)));
+    for (int k = 0; k <= steps; ++k) {
+      const float u = static_cast<float>(k) / static_cast<float>(steps);
+      out.push_back(start * ((1 - u) * (1 - u)) + p * (2 * u * (1 - u)) + end * (u * u));
+    }
+  }
+  out.push_back(points.back());
+  return out;
+}
+
+// Flat ground reaching well beyond everything a level places.
+TerrainSpec groundAround(const LevelSpec& level) {
+  float minX = level.spawn.position.x, maxX = minX;
+  float minZ = level.spawn.position.z, maxZ = minZ;
+  auto grow = [&](Vec3 p) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minZ = std::min(minZ, p.z);
+    maxZ = std::max(maxZ, p.z);
+  };
+  for (const auto& point : level.route) grow(point.position);
+  for (const auto& road : level.roads) {
+    for (Vec3 p : road.points) grow(p);
+  }
+  for (const auto& prop : level.props) grow(prop.position);
+  for (const auto& trigger : level.triggers) grow(trigger.position);
+  TerrainSpec spec;
+  const float margin = 80;
+  spec.minX = minX - margin;
+  spec.maxX = maxX + margin;
+  spec.minZ = minZ - margin;
+  spec.maxZ = maxZ + margin;
+  spec.cellSize = 5;
+  return spec;
+}
+
+// Adds the quad a-b-c-d (corners in order around it) so that it shows towards `outward`.
+void addQuad(MeshData& mesh, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Color color) {
+  const Vec3 face = Vec3::cross(b - a, c - a) + Vec3::cross(c - a, d - a);
+  if (face.length() < 1e-6f) return;
+  if (Vec3::dot(face, outward) < 0) std::swap(b, d);
+  const auto first = static_cast<std::uint32_t>(mesh.positions.size());
+  for (Vec3 corner : {a, b, c, d}) {
+    mesh.positions.push_back(corner);
+    mesh.colors.push_back(color);
+  }
+  mesh.indices.insert(mesh.indices.end(),
+                      {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
+// Where the strip's edges run at each point of a centre line: the unit
+// direction across to the right (the mean of the neighbouring pieces).
+std::vector<Vec3> rightVectors(const std::vector<Vec3>& line) {
+  std::vector<Vec3> rights(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const Vec3 from = line[i == 0 ? 0 : i - 1];
+    const Vec3 to = line[std::min(i + 1, line.size() - 1)];
+    const Vec3 along = flat(to - from).normalized();
+    rights[i] = {along.z, 0, -along.x};
+  }
+  return rights;
+}
+
+MeshData roadMesh(const std::vector<Vec3>& line, const RoadSpec& road) {
+  MeshData mesh;
+  const std::vector<Vec3> rights = rightVectors(line);
+  const float half = road.width / 2;
+  const float edge = std::min(0.45f, half / 4);
+  const float across[4] = {-half, -half + edge, half - edge, half};
+  const Color lane = palette::roadColor(road.surface);
+  const Color border = palette::roadEdgeColor(road.surface);
+  const Color strips[3] = {border, lane, border};
+  const Color side = road.bridge ? palette::kConcrete : palette::kVerge;
+  const float depth = road.bridge ? LevelGround::kDeckThickness : LevelGround::kRoadThickness;
+  const Vec3 down{0, -depth, 0};
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const Vec3 p0 = line[i], p1 = line[i + 1];
+    const Vec3 r0 = rights[i], r1 = rights[i + 1];
+    auto top0 = [&](int k) { return p0 + r0 * across[k]; };
+    auto top1 = [&](int k) { return p1 + r1 * across[k]; };
+    for (int k = 0; k < 3; ++k) {
+      addQuad(mesh, top0(k), top0(k + 1), top1(k + 1), top1(k), Vec3::up(), strips[k]);
+    }
+    addQuad(mesh, top0(0), top1(0), top1(0) + down, top0(0) + down, -(r0 + r1), side);
+    addQuad(mesh, top0(3), top1(3), top1(3) + down, top0(3) + down, r0 + r1, side);
+    if (road.bridge) {
+      addQuad(mesh, top0(0) + down, top0(3) + down, top1(3) + down, top1(0) + down, -Vec3::up(),
+              side);
+    }
+  }
+  // End caps.
+  auto cap = [&](std::size_t i, Vec3 outward) {
+    const Vec3 l = line[i] - rights[i] * half, r = line[i] + rights[i] * half;
+    addQuad(mesh, l, r, r + down, l + down, outward, side);
+  };
+  cap(0, line[0] - line[1]);
+  cap(line.size() - 1, line.back() - line[line.size() - 2]);
+  mesh.revision = 1;
+  return mesh;
+}
+
+engine::GameObject& solidBox(engine::GameObject& parent, std::string name, Vec3 center, Vec3 size,
+                             float yawDegrees, const engine::Material& material) {
+  engine::GameObject& object = parent.createChild(std::move(name));
+  object.transform().setLocalPosition(center);
+  object.transform().setLocalRotation(engine::Quat::euler(0, yawDegrees, 0));
+  object.addComponent<engine::BoxCollider>().setSize(size);
+  auto& look = object.addComponent<engine::MeshRenderer>();
+  look.size = size;
+  look.material = material;
+  return object;
+}
+
+// Rails along both edges and piers down to the terrain.
+void addBridgeParts(engine::GameObject& bridge, const std::vector<Vec3>& line, const RoadSpec& road,
+                    const LevelGround& ground) {
+  const std::vector<Vec3> rights = rightVectors(line);
+  const float half = road.width / 2;
+  const engine::Material rail{"Rail", palette::kRail};
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const Vec3 along = line[i + 1] - line[i];
+    const float length = along.length();
+    if (length < 0.05f) continue;
+    const float yaw = std::atan2(along.x, along.z) * kDegrees;
+    const float pitch = -std::asin(std::clamp(along.y / length, -1.0f, 1.0f)) * kDegrees;
+    for (float sideSign : {-1.0f, 1.0f}) {
+      const Vec3 right = (rights[i] + rights[i + 1]).normalized();
+      const Vec3 middle =
+          (line[i] + line[i + 1]) * 0.5f + right * (sideSign * (half - 0.15f)) + Vec3{0, 0.45f, 0};
+      engine::GameObject& piece = bridge.createChild("Rail");
+      piece.transform().setLocalPosition(middle);
+      piece.transform().setLocalRotation(engine::Quat::euler(pitch, yaw, 0));
+      piece.addComponent<engine::BoxCollider>().setSize({0.2f, 0.9f, length + 0.05f});
+      auto& look = piece.addComponent<engine::MeshRenderer>();
+      look.size = {0.2f, 0.9f, length + 0.05f};
+      look.material = rail;
+    }
+  }
+  // Piers every 14 m or so, where the ground lies well below the deck.
+  float travelled = 0;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    travelled += flat(line[i + 1] - line[i]).length();
+    if (travelled < 14) continue;
+    travelled = 0;
+    const Vec3 at = line[i + 1];
+    const float base = ground.terrainHeight(at.x, at.z) - 1;
+    const float top = at.y - LevelGround::kDeckThickness;
+    if (top - base < 1.5f) continue;
+    const Vec3 along = line[std::min(i + 2, line.size() - 1)] - line[i];
+    const float yaw = std::atan2(along.x, along.z) * kDegrees;
+    solidBox(bridge, "Pier", {at.x, (top + base) / 2, at.z}, {road.width * 0.6f, top - base, 1.2f},
+             yaw, {"Concrete", palette::kConcrete});
+  }
+}
+
+}  // namespace
+
+LevelGround::LevelGround(const LevelSpec& level)
+    : terrain_(level.terrain ? *level.terrain : groundAround(level)) {
+  for (std::size_t r = 0; r < level.roads.size(); ++r) {
+    const RoadSpec& road = level.roads[r];
+    lines_.push_back(roundCorners(road.points, kCornerRadius));
+    const std::vector<Vec3>& line = lines_.back();
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+      segments_.push_back({line[i], line[i + 1], road.width / 2, road.bridge, static_cast<int>(r)});
+    }
+  }
+}
+
+float LevelGround::distanceTo(const Segment& s, float x, float z, float& roadHeight) {
+  const float abx = s.b.x - s.a.x, abz = s.b.z - s.a.z;
+  const float length2 = abx * abx + abz * abz;
+  float t = length2 > 1e-9f ? ((x - s.a.x) * abx + (z - s.a.z) * abz) / length2 : 0;
+  t = std::clamp(t, 0.0f, 1.0f);
+  roadHeight = s.a.y + (s.b.y - s.a.y) * t;
+  const float dx = x - (s.a.x + abx * t), dz = z - (s.a.z + abz * t);
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+float LevelGround::naturalHeight(float x, float z) const {
+  float height = terrain_.height;
+  for (const HillSpec& hill : terrain_.hills) {
+    const float dx = x - hill.x, dz = z - hill.z;
+    const float d2 = (dx * dx + dz * dz) / (hill.radius * hill.radius);
+    if (d2 < 1) height += hill.height * (1 - d2) * (1 - d2);
+  }
+  if (terrain_.roughness > 0) {
+    // Long, even swells: the same for every run, no random source needed.
+    height += terrain_.roughness * 0.5f *
+              (std::sin(x * 0.061f + 0.7f) * std::cos(z * 0.047f - 0.3f) +
+               0.5f * std::sin(x * 0.023f - z * 0.031f + 1.1f));
+  }
+  return height;
+}
+
+float LevelGround::terrainHeight(float x, float z) const {
+  const float natural = naturalHeight(x, z);
+  float nearest = std::numeric_limits<float>::max();
+  float road = 0, half = 0;
+  for (const Segment& s : segments_) {
+    if (s.bridge) continue;
+    float height;
+    const float d = distanceTo(s, x, z, height);
+    if (d < nearest) {
+      nearest = d;
+      road = height;
+      half = s.halfWidth;
+    }
+  }
+  if (nearest == std::numeric_limits<float>::max()) return natural;
+  const float inner = half + kShoulder;
+  const float bed = road - kTerrainBelowRoad;
+  if (nearest <= inner) return bed;
+  const float t = smoothstep((nearest - inner) / kBlend);
+  return bed + (natural - bed) * t;
+}
+
+float LevelGround::roadClearance(float x, float z) const {
+  float clearance = std::numeric_limits<float>::max();
+  for (const Segment& s : segments_) {
+    float height;
+    clearance = std::min(clearance, distanceTo(s, x, z, height) - s.halfWidth);
+  }
+  return clearance;
+}
+
+int LevelGround::roadAt(float x, float z) const {
+  int found = -1;
+  float best = -std::numeric_limits<float>::max();
+  for (const Segment& s : segments_) {
+    float height;
+    if (distanceTo(s, x, z, height) <= s.halfWidth && height > best) {
+      best = height;
+      found = s.road;
+    }
+  }
+  return found;
+}
+
+float LevelGround::surfaceHeight(float x, float z) const {
+  float surface = terrainHeight(x, z);
+  for (const Segment& s : segments_) {
+    float height;
+    if (distanceTo(s, x, z, height) <= s.halfWidth) surface = std::max(surface, height);
+  }
+  return surface;
+}
+
+Vec3 LevelGround::onSurface(Vec3 position) const {
+  return {position.x, surfaceHeight(position.x, position.z) + position.y, position.z};
+}
+
+Vec3 LevelGround::onTerrain(Vec3 position) const {
+  return {position.x, terrainHeight(position.x, position.z) + position.y, position.z};
+}
+
+MeshData terrainMesh(const LevelGround& ground) {
+  const TerrainSpec& t = ground.terrain();
+  const int columns = static_cast<int>(std::floor((t.maxX - t.minX) / t.cellSize)) + 1;
+  const int rows = static_cast<int>(std::floor((t.maxZ - t.minZ) / t.cellSize)) + 1;
+  MeshData mesh;
+  std::vector<float> heights(static_cast<std::size_t>(columns * rows));
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      heights[static_cast<std::size_t>(r * columns + c)] = ground.terrainHeight(
+          t.minX + static_cast<float>(c) * t.cellSize, t.minZ + static_cast<float>(r) * t.cellSize);
+    }
+  }
+  auto h = [&](int c, int r) {
+    c = std::clamp(c, 0, columns - 1);
+    r = std::clamp(r, 0, rows - 1);
+    return heights[static_cast<std::size_t>(r * columns + c)];
+  };
+  mesh.positions.reserve(heights.size());
+  mesh.normals.reserve(heights.size());
+  mesh.colors.reserve(heights.size());
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const float x = static_cast<float>(c) * t.cellSize, z = static_cast<float>(r) * t.cellSize;
+      mesh.positions.push_back({x, h(c, r), z});
+      const Vec3 normal =
+          Vec3{h(c - 1, r) - h(c + 1, r), 2 * t.cellSize, h(c, r - 1) - h(c, r + 1)}.normalized();
+      mesh.normals.push_back(normal);
+      const float wx = t.minX + x, wz = t.minZ + z;
+      const bool verge = ground.roadClearance(wx, wz) < LevelGround::kShoulder + 1;
+      mesh.colors.push_back(palette::groundColor(wx, wz, normal.y, verge));
+    }
+  }
+  for (int r = 0; r + 1 < rows; ++r) {
+    for (int c = 0; c + 1 < columns; ++c) {
+      const auto i = static_cast<std::uint32_t>(r * columns + c);
+      const auto right = i + 1, up = i + static_cast<std::uint32_t>(columns), diagonal = up + 1;
+      // Seen from above: clockwise.
+      mesh.indices.insert(mesh.indices.end(), {i, up, right, right, up, diagonal});
+    }
+  }
+  mesh.revision = 1;
+  return mesh;
+}
+
+engine::GameObject& buildGround(engine::Scene& scene, const LevelSpec& level,
+                                const LevelGround& ground) {
+  engine::GameObject& root = scene.createObject("Ground");
+  const TerrainSpec& t = ground.terrain();
+
+  engine::GameObject& terrain = root.createChild("Terrain");
+  terrain.setTag("Road");
+  terrain.transform().setPosition({t.minX, 0, t.minZ});
+  auto mesh = std::make_shared<MeshData>(terrainMesh(ground));
+  const int columns = static_cast<int>(std::floor((t.maxX - t.minX) / t.cellSize)) + 1;
+  const int rows = static_cast<int>(std::floor((t.maxZ - t.minZ) / t.cellSize)) + 1;
+  std::vector<float> heights;
+  heights.reserve(mesh->positions.size());
+  for (Vec3 p : mesh->positions) heights.push_back(p.y);
+  terrain.addComponent<engine::TerrainCollider>().setHeights(columns, rows, t.cellSize,
+                                                             std::move(heights));
+  auto& look = terrain.addComponent<engine::MeshRenderer>();
+  look.mesh = std::move(mesh);
+  look.material = {"Terrain", Color::white()};
+
+  for (std::size_t r = 0; r < level.roads.size(); ++r) {
+    const RoadSpec& spec = level.roads[r];
+    engine::GameObject& road =
+        root.createChild((spec.bridge ? "Bridge" : "Road") + std::to_string(r));
+    road.setTag("Road");
+    MeshData strip = roadMesh(ground.roadLine(r), spec);
+    // The terrain is cut to a road's surface, so vehicles drive on the
+    // terrain there; only a bridge's deck needs a collider of its own.
+    if (spec.bridge) {
+      std::vector<int> triangles(strip.indices.begin(), strip.indices.end());
+      road.addComponent<engine::MeshCollider>().setMesh(strip.positions, std::move(triangles));
+    }
+    auto& stripLook = road.addComponent<engine::MeshRenderer>();
+    stripLook.mesh = std::make_shared<const MeshData>(std::move(strip));
+    stripLook.material = {"Road", Color::white()};
+    if (spec.bridge) addBridgeParts(road, ground.roadLine(r), spec, ground);
+  }
+  return root;
+}
+
+}  // namespace content

@@ -1,0 +1,35 @@
+#pragma once
+// The drive a fair driver takes through a level, kept in the level's scene
+// so that a test, a benchmark or a script can hand it to the autopilot.
+// The game itself never reads it.
+
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "kits/vehicle/autopilot.h"
+
+namespace content {
+
+class LevelRoute : public engine::Behaviour<LevelRoute> {
+ public:
+  // World metres, on the surface; speeds in km/h (0: cruiseSpeed).
+  std::vector<kits::Waypoint> waypoints;
+  float cruiseSpeed = 45;  // km/h
+
+  // The route of the loaded level, or nullptr when no level scene is loaded.
+  static LevelRoute* find(const engine::Engine& engine);
+
+  // Puts an autopilot on `vehicle` (or takes the one it has) and sets it to
+  // drive this route from where the vehicle stands.
+  kits::Autopilot& drive(engine::GameObject& vehicle) const;
+};
+
+// Hands the running level's vehicle to the autopilot on the level's route
+// (true), or back to the player (false): what a script's "autopilot" does.
+// Returns what went wrong, empty on success.
+std::string setLevelAutopilot(engine::Engine& engine, bool on);
+
+}  // namespace content

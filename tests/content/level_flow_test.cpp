@@ -1,0 +1,112 @@
+// The build list around the levels, and the placeholder menus that lead to
+// them: the main menu's Play starts career level 1, the menus not built yet
+// go back to the main menu.
+
+#include <gtest/gtest.h>
+
+#include "content/game_content.h"
+#include "content/level_fixture.h"
+#include "content/levels/level_route.h"
+#include "content/startup_scenes.h"
+#include "engine/ui.h"
+#include "gameplay/trigger_work.h"
+
+namespace content {
+namespace {
+
+using game::CurrentMode;
+
+TEST(LevelBuildListTest, ScenesSitWhereTheGameCountsOnThem) {
+  engine::Engine engine;
+  registerScenes(engine, assetsDir());
+  ASSERT_EQ(engine.sceneCountInBuild(), 96);
+  const struct {
+    int position;
+    const char* scene;
+  } cases[] = {{0, "SplashScreen"},    {1, "MainMenu"},        {2, "LevelSelection"},
+               {3, "PlayerSelection"}, {4, "GamePlay"},        {5, "CareerLevel1"},
+               {34, "CareerLevel30"},  {35, "CargoLevel1"},    {64, "CargoLevel30"},
+               {65, "ParkingLevel1"},  {94, "ParkingLevel30"}, {95, "Consent"}};
+  for (const auto& c : cases) EXPECT_EQ(engine.buildSceneName(c.position), c.scene) << c.position;
+}
+
+// Loading a level scene by its position gives that level: the designed ones
+// their own ground, the later ones the practice track.
+TEST(LevelBuildListTest, LoadingAPositionBuildsItsLevel) {
+  const struct {
+    int position;
+    CurrentMode mode;
+    int number;
+    bool placeholder;
+  } cases[] = {{5, CurrentMode::CarrerMode, 1, false},   {35, CurrentMode::CargoMode, 1, false},
+               {94, CurrentMode::ParkingMode, 30, true}, {11, CurrentMode::CarrerMode, 7, true},
+               {41, CurrentMode::CargoMode, 7, true},    {90, CurrentMode::ParkingMode, 26, true}};
+  for (const auto& c : cases) {
+    engine::Engine engine;
+    registerScenes(engine, assetsDir());
+    engine.loadScene(c.position);
+    engine.tick(1.0 / 30);
+    const LevelSpec& spec = GameplayContent::get(assetsDir()).levels().entry(c.mode, c.number).spec;
+    EXPECT_EQ(spec.placeholder, c.placeholder) << c.position;
+    EXPECT_EQ(engine.activeScene().name(), levelSceneName(c.mode, c.number));
+    // The scene holds the level's own triggers.
+    EXPECT_EQ(engine.findObjectsOfType<game::TriggerWork>(true).size(), spec.triggers.size() + 1)
+        << "its triggers and the fall catcher, at " << c.position;
+  }
+}
+
+TEST(LevelFlowTest, PlayOnTheMainMenuStartsCareerLevelOne) {
+  test::LevelRun run;
+  game::GameManager& state = game::GameManager::Instance();
+  state.currentmode = CurrentMode::ParkingMode;
+  state.CurrentLevel = 5;
+  run.engine().loadScene("MainMenu");
+  run.run(0.1);
+  engine::GameObject* play = run.engine().find("Canvas/Menu/Play");
+  ASSERT_NE(play, nullptr);
+  // Beside the menu's other buttons.
+  EXPECT_NE(run.engine().find("Canvas/Menu/Store"), nullptr);
+  EXPECT_NE(run.engine().find("Canvas/Menu/FreeCoins"), nullptr);
+  ASSERT_TRUE(play->getComponent<engine::Button>()->click());
+  ASSERT_TRUE(run.runUntil([&] { return run.ready(); }, 15));
+  EXPECT_EQ(state.currentmode, CurrentMode::CarrerMode);
+  EXPECT_EQ(state.CurrentLevel, 1);
+  EXPECT_EQ(run.engine().activeScene().name(), "GamePlay");
+  EXPECT_NE(run.engine().sceneByName("CareerLevel1"), nullptr);
+}
+
+TEST(LevelFlowTest, TheMenusNotBuiltYetGoBackToTheMainMenu) {
+  for (const char* menu : {"LevelSelection", "PlayerSelection"}) {
+    test::LevelRun run;
+    game::GameManager::Instance().IsBackButton = true;
+    run.engine().loadScene(menu);
+    run.run(0.1);
+    EXPECT_EQ(run.engine().activeScene().name(), menu);
+    engine::GameObject* back = run.engine().find("Canvas/Menu/Back");
+    ASSERT_NE(back, nullptr) << menu;
+    ASSERT_TRUE(back->getComponent<engine::Button>()->click());
+    run.run(0.1);
+    EXPECT_EQ(run.engine().activeScene().name(), "MainMenu") << menu;
+    EXPECT_FALSE(game::GameManager::Instance().IsBackButton);
+  }
+}
+
+// What a script's "autopilot on|off" does.
+TEST(LevelFlowTest, TheScriptAutopilotTakesTheLevelRouteAndGivesTheVehicleBack) {
+  test::LevelRun run;
+  EXPECT_EQ(setLevelAutopilot(run.engine(), true), "no vehicle is driving a level");
+  ASSERT_TRUE(run.start(CurrentMode::CarrerMode, 3));
+  engine::GameObject& vehicle = *run.controller()->player;
+  EXPECT_EQ(setLevelAutopilot(run.engine(), true), "");
+  auto* pilot = vehicle.getComponent<kits::Autopilot>();
+  ASSERT_NE(pilot, nullptr);
+  EXPECT_EQ(pilot->route.size(), LevelRoute::find(run.engine())->waypoints.size());
+  run.run(3);
+  EXPECT_GT(pilot->currentIndex, 0) << "it drives";
+  EXPECT_EQ(setLevelAutopilot(run.engine(), false), "");
+  run.run(0.1);
+  EXPECT_EQ(vehicle.getComponent<kits::Autopilot>(), nullptr);
+}
+
+}  // namespace
+}  // namespace content
