@@ -13,6 +13,7 @@
 #include "app/script.h"
 #include "config/install_services.h"
 #include "content/game_content.h"
+#include "content/levels/level_route.h"
 #include "desktop/desktop_app.h"
 #include "desktop/input_bindings.h"
 #include "engine/engine.h"
@@ -35,6 +36,9 @@ constexpr const char* kScriptHelp =
   expect-scene NAME        the active scene is NAME
   expect-active PATH yes|no
   expect-text PATH TEXT    the text at PATH reads TEXT (the rest of the line)
+  wait-active PATH yes|no SECONDS
+                           run until the object at PATH shows (or hides); fails after SECONDS
+  autopilot on|off         the vehicle drives the level's route by itself, or is handed back
   dump-prefs               print the preference store as JSON
   dump-save                print the saved game as JSON
   dump-tree                print the loaded scenes' objects and their active flags
@@ -183,6 +187,7 @@ int runGame(const RunOptions& options) {
   ScriptRunner runner(engine, std::cout);
   runner.maxSeconds = options.maxSeconds;
   runner.saveDumper = dumpSave;
+  runner.autopilot = [&engine](bool on) { return content::setLevelAutopilot(engine, on); };
   if (window) {
     runner.afterFrame = [&window, &engine] {
       if (!window->present()) engine.app().quit();

@@ -535,6 +535,7 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
   const auto tick = std::make_shared<const engine::AudioClip>(engine::AudioClip{"coin_tick", 0.08});
   addCounter(canvas, "LevelComplete", tick);
   addCounter(canvas, "FinalComplete", tick);
+  at(canvas, "Objective").addComponent<NoticeTimeout>();
   engine::GameObject& controls = at(canvas, "Controls");
   controls.addComponent<kits::PlayerVehicleControls>();
   for (const HudButton& row : kButtons) buildButton(canvas, row, controller);

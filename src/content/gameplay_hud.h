@@ -21,11 +21,24 @@
 
 #include <span>
 
+#include "engine/component.h"
+#include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/scene.h"
 #include "gameplay/vkt_game_controller.h"
 
 namespace content {
+
+// Hides its object a while after it is shown (the objective notice).
+class NoticeTimeout : public engine::Behaviour<NoticeTimeout> {
+ public:
+  float seconds = 5;  // of game time
+
+  NoticeTimeout() { registerOperation("Hide", &NoticeTimeout::Hide); }
+  void onEnable() override { invoke("Hide", seconds); }
+  void onDisable() override { cancelInvoke("Hide"); }
+  void Hide() { gameObject().setActive(false); }
+};
 
 // The canvas's sorting order: over anything a level draws, under the ads.
 inline constexpr int kGameplayHudSortingOrder = 100;

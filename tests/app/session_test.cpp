@@ -61,4 +61,18 @@ TEST(SessionTest, AdsSessionShowsAnInterstitialPaysAVideoAndPrintsTheRevenueLine
   EXPECT_EQ(byFormat["rewarded"], 1) << session.out;
 }
 
+TEST(SessionTest, CareerLevelOnePlaysThroughTheTutorialAndPaysTheDoubledCoins) {
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "career_level_1.txt");
+  ASSERT_EQ(session.exitCode, 0) << session.err;
+  EXPECT_THAT(session.err, ::testing::HasSubstr("CarrerMode_level_1complete__complete"));
+
+  // The record printed on the completion panel: the level is done, the next
+  // one open, and the balance is the doubled pick-ups plus the level reward.
+  const auto record = nlohmann::json::parse(session.out);
+  EXPECT_EQ(record["Level"], 2);
+  EXPECT_EQ(record["LevelCompleted"][0], true);
+  EXPECT_EQ(record["Coins"], 2300);
+}
+
 }  // namespace

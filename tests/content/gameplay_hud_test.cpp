@@ -413,6 +413,18 @@ TEST_F(GameplayHud, HidingTheControlsLetsGoOfTheGas) {
   EXPECT_FLOAT_EQ(car.input.throttle, 0) << "no throttle left held from before";
 }
 
+TEST_F(GameplayHud, TheObjectiveNoticeLeavesAfterFiveSecondsEachTimeItShows) {
+  GameObject& objective = *controller->Game_Elements.Objective;
+  for (int shown = 0; shown < 2; ++shown) {
+    objective.setActive(true);
+    e.runFrames(1);
+    for (int i = 0; i < 240; ++i) e.tick(0.02);  // 4.8 s
+    EXPECT_TRUE(objective.activeSelf()) << "still up just before 5 s, showing " << shown;
+    for (int i = 0; i < 15; ++i) e.tick(0.02);
+    EXPECT_FALSE(objective.activeSelf()) << "gone after 5 s, showing " << shown;
+  }
+}
+
 TEST_F(GameplayHud, TheNitrousButtonTellsTheControllerWhileHeld) {
   object("Canvas/LoadingScreen").setActive(false);
   object("Canvas/Buttons/NOS").setActive(true);
