@@ -79,12 +79,16 @@ void VKT_GameController::StuntFinish() {
 // ---------------------------------------------------------------------------
 // Timer and coins
 
-void VKT_GameController::GameTimer() {
-  if (LevelTime >= 0 && !isLost()) LevelTime -= 1;
+void VKT_GameController::ShowLevelTime() {
   const int left = static_cast<int>(LevelTime);
   if (engine::Text* text = Game_Elements.Timer_txt.get()) {
     text->text = twoDigits(left / 60) + ":" + twoDigits(left % 60);
   }
+}
+
+void VKT_GameController::GameTimer() {
+  if (LevelTime >= 0 && !isLost()) LevelTime -= 1;
+  ShowLevelTime();
   if (LevelTime > 0 && LevelTime <= kTimerWarningSeconds) {
     if (engine::Text* text = Game_Elements.Timer_txt.get()) text->color = engine::Color{1, 0, 0, 1};
     // The text's pulse comes with the UI effects.

@@ -370,6 +370,8 @@ engine::Routine VKT_GameController::ActivateLevel() {
   }
   const Level_Data& limit = Levels[index];
   LevelTime = static_cast<float>(limit.Minutes * 60 + limit.Seconds);
+  // The HUD shows the whole time at once rather than at the next tick.
+  ShowLevelTime();
 }
 
 engine::Routine VKT_GameController::SpawnStuntLevels(const LevelDataHandler& asset) {

@@ -211,6 +211,8 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   static int levelSceneBuildIndex(CurrentMode mode, int level);
 
  private:
+  // Timer_txt shows LevelTime as mm:ss.
+  void ShowLevelTime();
   engine::Routine LoadSceneRoutine(std::string sceneName);
   void HideObjectFallingWarning();
 

@@ -68,6 +68,9 @@ TEST_F(ControllerSetup, EveryModeTakesItsTimeLimitFromTheCareerTable) {
     // Set once the scene is ready; the timer may have taken a second since.
     EXPECT_GE(controller().LevelTime, 189);
     EXPECT_LE(controller().LevelTime, 190);
+    // The HUD shows the time as soon as it is set, never the -1 of before.
+    const std::string& shown = hud().Timer_txt->text;
+    EXPECT_TRUE(shown == "03:10" || shown == "03:09") << shown;
   }
 }
 
