@@ -41,6 +41,13 @@ struct MeshData {
 
   // The sizes agree and every index names a position.
   bool valid() const;
+
+  // Adds the flat quad a-b-c-d (corners in order around it, either way round)
+  // so that it shows towards `outward`, in `color`. Halves that enclose no
+  // area add nothing. Leaves normals alone (flat shading).
+  void addQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Color color);
+  // The same for one triangle.
+  void addTriangle(Vec3 a, Vec3 b, Vec3 c, Vec3 outward, Color color);
 };
 
 struct Material {

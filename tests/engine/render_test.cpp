@@ -30,6 +30,48 @@ TEST(MainCamera, TheHighestDepthOfTheLiveCamerasFirstInHierarchyOnATie) {
   EXPECT_EQ(Camera::main(game), nullptr);
 }
 
+// Every triangle of `mesh` faces `outward` (the side it is drawn from).
+void expectFacing(const MeshData& mesh, engine::Vec3 outward) {
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const engine::Vec3 a = mesh.positions[mesh.indices[i]];
+    const engine::Vec3 b = mesh.positions[mesh.indices[i + 1]];
+    const engine::Vec3 c = mesh.positions[mesh.indices[i + 2]];
+    EXPECT_GT(engine::Vec3::dot(engine::Vec3::cross(b - a, c - a), outward), 0)
+        << "triangle " << i / 3;
+  }
+}
+
+TEST(MeshDataTest, QuadsAndTrianglesFaceTheirOutsideWhicheverWayTheCornersGo) {
+  const engine::Color grey{0.5f, 0.5f, 0.5f, 1};
+  const engine::Vec3 corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
+  for (engine::Vec3 outward : {engine::Vec3{0, 1, 0}, engine::Vec3{0, -1, 0}}) {
+    for (bool reversed : {false, true}) {
+      MeshData mesh;
+      if (reversed) {
+        mesh.addQuad(corners[3], corners[2], corners[1], corners[0], outward, grey);
+      } else {
+        mesh.addQuad(corners[0], corners[1], corners[2], corners[3], outward, grey);
+      }
+      mesh.addTriangle(corners[0], corners[1], corners[2], outward, grey);
+      ASSERT_TRUE(mesh.valid());
+      EXPECT_EQ(mesh.indices.size(), 9u);
+      EXPECT_EQ(mesh.colors.size(), mesh.positions.size());
+      expectFacing(mesh, outward);
+    }
+  }
+}
+
+TEST(MeshDataTest, QuadsWithoutAreaAddNothingAndHalfDegenerateOnesOneTriangle) {
+  const engine::Color grey{0.5f, 0.5f, 0.5f, 1};
+  MeshData mesh;
+  mesh.addQuad({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}, grey);  // a line
+  EXPECT_TRUE(mesh.indices.empty());
+  // d on top of a: only a-b-c encloses area.
+  mesh.addQuad({0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 0}, {0, 1, 0}, grey);
+  EXPECT_EQ(mesh.indices.size(), 3u);
+  expectFacing(mesh, {0, 1, 0});
+}
+
 TEST(MeshDataTest, ValidOnlyWhenSizesAgreeAndIndicesNamePositions) {
   const auto triangle = [] {
     MeshData mesh;

@@ -86,20 +86,6 @@ TerrainSpec groundAround(const LevelSpec& level) {
   return spec;
 }
 
-// Adds the quad a-b-c-d (corners in order around it) so that it shows towards `outward`.
-void addQuad(MeshData& mesh, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward, Color color) {
-  const Vec3 face = Vec3::cross(b - a, c - a) + Vec3::cross(c - a, d - a);
-  if (face.length() < 1e-6f) return;
-  if (Vec3::dot(face, outward) < 0) std::swap(b, d);
-  const auto first = static_cast<std::uint32_t>(mesh.positions.size());
-  for (Vec3 corner : {a, b, c, d}) {
-    mesh.positions.push_back(corner);
-    mesh.colors.push_back(color);
-  }
-  mesh.indices.insert(mesh.indices.end(),
-                      {first, first + 1, first + 2, first, first + 2, first + 3});
-}
-
 // Where the strip's edges run at each point of a centre line: the unit
 // direction across to the right (the mean of the neighbouring pieces).
 std::vector<Vec3> rightVectors(const std::vector<Vec3>& line) {
@@ -131,19 +117,19 @@ MeshData roadMesh(const std::vector<Vec3>& line, const RoadSpec& road) {
     auto top0 = [&](int k) { return p0 + r0 * across[k]; };
     auto top1 = [&](int k) { return p1 + r1 * across[k]; };
     for (int k = 0; k < 3; ++k) {
-      addQuad(mesh, top0(k), top0(k + 1), top1(k + 1), top1(k), Vec3::up(), strips[k]);
+      mesh.addQuad(top0(k), top0(k + 1), top1(k + 1), top1(k), Vec3::up(), strips[k]);
     }
-    addQuad(mesh, top0(0), top1(0), top1(0) + down, top0(0) + down, -(r0 + r1), side);
-    addQuad(mesh, top0(3), top1(3), top1(3) + down, top0(3) + down, r0 + r1, side);
+    mesh.addQuad(top0(0), top1(0), top1(0) + down, top0(0) + down, -(r0 + r1), side);
+    mesh.addQuad(top0(3), top1(3), top1(3) + down, top0(3) + down, r0 + r1, side);
     if (road.bridge) {
-      addQuad(mesh, top0(0) + down, top0(3) + down, top1(3) + down, top1(0) + down, -Vec3::up(),
-              side);
+      mesh.addQuad(top0(0) + down, top0(3) + down, top1(3) + down, top1(0) + down, -Vec3::up(),
+                   side);
     }
   }
   // End caps.
   auto cap = [&](std::size_t i, Vec3 outward) {
     const Vec3 l = line[i] - rights[i] * half, r = line[i] + rights[i] * half;
-    addQuad(mesh, l, r, r + down, l + down, outward, side);
+    mesh.addQuad(l, r, r + down, l + down, outward, side);
   };
   cap(0, line[0] - line[1]);
   cap(line.size() - 1, line.back() - line[line.size() - 2]);
