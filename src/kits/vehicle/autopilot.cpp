@@ -34,10 +34,10 @@ constexpr float kNoProgressKmh = 2;
 constexpr float kShouldMoveSpeed = 5 / kKmhPerMetrePerSecond;
 // Sharpest turn (radians) corner speeds are planned for; anything sharper is a hairpin.
 constexpr float kSharpestTurn = 170 * std::numbers::pi_v<float> / 180;
-// The vehicle's drag while the throttle is open (per second) and its tyres'
-// rolling resistance (share of the weight), as the controller applies them.
-constexpr float kDriveDrag = 0.1f;
-constexpr float kRollingResistance = 0.015f;
+// The vehicle's drag while the throttle is open and its tyres' rolling
+// resistance, as the controller applies them.
+constexpr float kDriveDrag = VehicleController::kDriveDrag;
+constexpr float kRollingResistance = VehicleController::kRollingResistance;
 // A little throttle stays open while it slows down, so the vehicle keeps its
 // low drag and the brake alone sets the deceleration.
 constexpr float kHoldThrottle = 0.02f;

@@ -27,11 +27,10 @@ constexpr float kStandstill = 0.5f;
 constexpr float kLateralStiffness = 0.6f;
 // The engine stops pulling over the last part of the top speed.
 constexpr float kLimiterBand = 0.04f;
-constexpr float kRollingResistance = 0.015f;  // of the wheel's load
 // Tyre forces act this far above the contact point, in wheel radii.
 constexpr float kForceHeight = 0.25f;
 // Drag the game state's flags give the body (per second, see the header).
-constexpr float kDragLow = 0.1f;
+constexpr float kDragLow = VehicleController::kDriveDrag;
 constexpr float kDragCoasting = 1;
 constexpr float kDragWater = 1;
 constexpr float kDragFinished = 2;
@@ -310,7 +309,7 @@ void VehicleController::applyWheelForces(engine::Rigidbody& body, float drive, f
     }
     const float stopping = brakeTorque * braking / wheel.radius +
                            (wheel.front ? 0 : handbrakeTorque * handbrake / wheel.radius) +
-                           kRollingResistance * state.load;
+                           VehicleController::kRollingResistance * state.load;
     // A brake can stop the wheel's share of the car, never push it back.
     const float canStop = std::fabs(longitudinal) * share / dt;
     forceAlong -= std::copysign(std::min(stopping, canStop), longitudinal);

@@ -61,6 +61,11 @@ struct WheelState {
 
 class VehicleController : public engine::Behaviour<VehicleController> {
  public:
+  // What the tyres lose to rolling, as a share of the load they carry.
+  static constexpr float kRollingResistance = 0.015f;
+  // The body's drag (per second) while the throttle is open and no flag is set.
+  static constexpr float kDriveDrag = 0.1f;
+
   VehicleController();
 
   // --- Engine and drive ---
