@@ -39,6 +39,7 @@ constexpr const char* kScriptHelp =
   wait-active PATH yes|no SECONDS
                            run until the object at PATH shows (or hides); fails after SECONDS
   autopilot on|off         the vehicle drives the level's route by itself, or is handed back
+  play-level MODE N        open level N (1-30) of career, cargo, parking or stunt
   dump-prefs               print the preference store as JSON
   dump-save                print the saved game as JSON
   dump-tree                print the loaded scenes' objects and their active flags
@@ -188,6 +189,9 @@ int runGame(const RunOptions& options) {
   runner.maxSeconds = options.maxSeconds;
   runner.saveDumper = dumpSave;
   runner.autopilot = [&engine](bool on) { return content::setLevelAutopilot(engine, on); };
+  runner.playLevel = [&engine](const std::string& mode, int level) {
+    return content::playLevel(engine, mode, level);
+  };
   if (window) {
     runner.afterFrame = [&window, &engine] {
       if (!window->present()) engine.app().quit();

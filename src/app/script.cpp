@@ -113,6 +113,12 @@ std::string checkArguments(const ScriptCommand& c) {
   } else if (c.name == "autopilot") {
     if (auto problem = count(1); !problem.empty()) return problem;
     if (!isOneOf(a[0], {"on", "off"})) return "autopilot needs on or off, got '" + a[0] + "'";
+  } else if (c.name == "play-level") {
+    if (auto problem = count(2); !problem.empty()) return problem;
+    if (!isOneOf(a[0], {"career", "cargo", "parking", "stunt"}))
+      return "play-level needs career, cargo, parking or stunt, got '" + a[0] + "'";
+    if (!parseCount(a[1], whole) || whole < 1 || whole > 30)
+      return "play-level needs a level from 1 to 30, got '" + a[1] + "'";
   } else if (c.name == "ad-fill") {
     if (auto e = count(2); !e.empty()) return e;
     if (!services::parseAdFormat(a[0])) return "ad-fill needs an ad format, got '" + a[0] + "'";
@@ -302,6 +308,10 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
   } else if (c.name == "autopilot") {
     if (!autopilot) return fail(c, "this game has no autopilot");
     if (std::string problem = autopilot(a[0] == "on"); !problem.empty()) return fail(c, problem);
+  } else if (c.name == "play-level") {
+    if (!playLevel) return fail(c, "this game has no levels");
+    if (std::string problem = playLevel(a[0], std::stoi(a[1])); !problem.empty())
+      return fail(c, problem);
   } else if (c.name == "expect-text") {
     engine::GameObject* object = engine_.findIncludingInactive(a[0]);
     if (!object) return fail(c, "no object at that path");

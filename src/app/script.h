@@ -16,6 +16,8 @@
 //                          run frames until the object at PATH is active (or not);
 //                          fails once SECONDS of real time pass without it
 //   autopilot on|off       the player's vehicle drives the level's route by itself
+//   play-level MODE N      opens level N of MODE (career, cargo, parking, stunt) the way
+//                          level selection does
 //   dump-prefs             the preference store as JSON, to standard output
 //   dump-save              the saved game as JSON, to standard output
 //   dump-tree              the loaded scenes' objects with their active flags
@@ -80,6 +82,9 @@ class ScriptRunner {
   // `autopilot`; returns what went wrong, empty on success. Unset: the
   // command fails.
   std::function<std::string(bool on)> autopilot;
+  // Opens level `level` (1-based) of `mode` for `play-level`; returns what
+  // went wrong, empty on success. Unset: the command fails.
+  std::function<std::string(const std::string& mode, int level)> playLevel;
   // Writes the window's picture for `screenshot`; empty in headless runs.
   std::function<bool(const std::string& file, std::string* error)> screenshot;
 

@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "touch 10 20 move\nset-online no\nexpect-scene Menu\n"
                                 "expect-active A yes\nexpect-text A/T Hello world\ndump-prefs\n"
                                 "dump-save\ndump-tree\nwait-active A/B no 2.5\nautopilot on\n"
+                                "play-level parking 30\n"
                                 "quit\n",
                                 0, ""},
                       ParseCase{"unknownCommand", "run 1\nfly 3\n", 2, "unknown command 'fly'"},
@@ -60,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"waitZeroSeconds", "wait-active A yes 0\n", 1, "positive"},
                       ParseCase{"waitBadState", "wait-active A soon 1\n", 1, "yes or no"},
                       ParseCase{"autopilotBadState", "autopilot maybe\n", 1, "on or off"},
+                      ParseCase{"playUnknownMode", "play-level rally 1\n", 1, "career, cargo"},
+                      ParseCase{"playLevelZero", "play-level cargo 0\n", 1, "1 to 30"},
+                      ParseCase{"playLevelPastTheEnd", "play-level cargo 31\n", 1, "1 to 30"},
                       ParseCase{"unterminatedQuote", "\n\nclick \"Canvas/Play\n", 3, "quote"}),
     [](const auto& info) { return info.param.name; });
 
@@ -198,6 +202,22 @@ TEST_F(ScriptRunnerTest, AutopilotGoesThroughTheGamesHook) {
   EXPECT_EQ(calls, (std::vector<bool>{true, false}));
   EXPECT_EQ(runner.run(parseScript("autopilot on\n")), ScriptOutcome::Failed);
   EXPECT_TRUE(capture.contains("no vehicle to drive", LogLevel::Error));
+}
+
+TEST_F(ScriptRunnerTest, PlayLevelGoesThroughTheGamesHook) {
+  LogCapture capture;
+  EXPECT_EQ(run("play-level cargo 3\n"), ScriptOutcome::Failed) << "no hook: the command fails";
+  EXPECT_TRUE(capture.contains("no levels", LogLevel::Error));
+
+  std::vector<std::pair<std::string, int>> calls;
+  ScriptRunner runner(engine, out);
+  runner.playLevel = [&](const std::string& mode, int level) -> std::string {
+    calls.emplace_back(mode, level);
+    return "";
+  };
+  EXPECT_EQ(runner.run(parseScript("play-level cargo 3\nplay-level stunt 30\n")),
+            ScriptOutcome::Finished);
+  EXPECT_EQ(calls, (std::vector<std::pair<std::string, int>>{{"cargo", 3}, {"stunt", 30}}));
 }
 
 TEST_F(ScriptRunnerTest, DumpsPrintJsonAndTheTree) {

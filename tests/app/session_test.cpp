@@ -75,4 +75,17 @@ TEST(SessionTest, CareerLevelOnePlaysThroughTheTutorialAndPaysTheDoubledCoins) {
   EXPECT_EQ(record["Coins"], 2300);
 }
 
+TEST(SessionTest, AParkingLevelLostOnAConeIsRevivedForAnAdAndCompleted) {
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "parking_revive.txt");
+  ASSERT_EQ(session.exitCode, 0) << session.err;
+  EXPECT_THAT(session.err,
+              ::testing::HasSubstr("Rewarded interstitial ad full screen content opened"));
+  EXPECT_THAT(session.err, ::testing::Not(::testing::HasSubstr("ParkingMode_level_1_fail")))
+      << "the revive kept the level from failing";
+  EXPECT_THAT(session.err, ::testing::HasSubstr("ParkingMode_level_1complete"));
+  const auto record = nlohmann::json::parse(session.out);
+  EXPECT_EQ(record["LevelMode4"], 2) << "parking level 2 is open";
+}
+
 }  // namespace

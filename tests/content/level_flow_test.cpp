@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/game_content.h"
 #include "content/level_fixture.h"
 #include "content/levels/level_route.h"
@@ -106,6 +108,40 @@ TEST(LevelFlowTest, TheScriptAutopilotTakesTheLevelRouteAndGivesTheVehicleBack) 
   EXPECT_EQ(setLevelAutopilot(run.engine(), false), "");
   run.run(0.1);
   EXPECT_EQ(vehicle.getComponent<kits::Autopilot>(), nullptr);
+}
+
+TEST(LevelFlowTest, PlayLevelOpensTheChosenLevelAndRefusesWhatDoesNotExist) {
+  test::LevelRun run;
+  game::prefs::set(run.engine().prefs(), game::PrefKeys::Tutorial, 1);
+  EXPECT_EQ(playLevel(run.engine(), "rally", 1), "no mode called 'rally'");
+  EXPECT_EQ(playLevel(run.engine(), "cargo", 31), "no level 31");
+  game::GameManager::Instance().LevelPlayedWithRewarded = true;
+  EXPECT_EQ(playLevel(run.engine(), "cargo", 2), "");
+  const game::GameManager& state = game::GameManager::Instance();
+  EXPECT_EQ(state.currentmode, CurrentMode::CargoMode);
+  EXPECT_EQ(state.CurrentLevel, 2);
+  EXPECT_FALSE(state.LevelPlayedWithRewarded) << "a level opened this way is a normal one";
+  ASSERT_TRUE(run.runUntil([&] { return run.ready(); }, 15));
+  EXPECT_EQ(run.engine().activeScene().name(), "GamePlay");
+  const auto scenes = run.engine().loadedScenes();
+  EXPECT_TRUE(std::any_of(scenes.begin(), scenes.end(), [](const engine::Scene* scene) {
+    return scene->buildIndex() == 36;
+  })) << "cargo level 2 is loaded";
+}
+
+TEST(LevelFlowTest, TheScriptAutopilotDrivesAStuntLevelOnItsAssetsRoute) {
+  test::LevelRun run;
+  game::prefs::set(run.engine().prefs(), game::PrefKeys::Tutorial, 1);
+  ASSERT_EQ(playLevel(run.engine(), "stunt", 1), "");
+  ASSERT_TRUE(run.runUntil(
+      [&] {
+        auto* c = run.controller();
+        return c && c->player && c->rb && !c->rb->isKinematic();
+      },
+      15));
+  ASSERT_EQ(setLevelAutopilot(run.engine(), true), "");
+  EXPECT_TRUE(run.runUntil([&] { return run.controller()->iscompleted; }, 60))
+      << "the stunt route leads to the finish";
 }
 
 }  // namespace

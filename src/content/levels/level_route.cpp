@@ -1,6 +1,14 @@
 #include "content/levels/level_route.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "content/game_content.h"
+#include "content/stunt/stunt_levels.h"
 #include "gameplay/vkt_game_controller.h"
+#include "kits/vehicle/vehicle_controller.h"
+#include "state/save_data.h"
 
 namespace content {
 
@@ -27,9 +35,42 @@ std::string setLevelAutopilot(engine::Engine& engine, bool on) {
     if (auto* pilot = vehicle->getComponent<kits::Autopilot>()) engine.destroy(*pilot);
     return {};
   }
-  const LevelRoute* route = LevelRoute::find(engine);
-  if (!route || route->waypoints.empty()) return "this level has no route";
-  route->drive(*vehicle);
+  if (const LevelRoute* route = LevelRoute::find(engine); route && !route->waypoints.empty()) {
+    route->drive(*vehicle);
+    return {};
+  }
+  // Stunt levels are assembled from assets, which keep their route beside them;
+  // its waypoints set the pace.
+  if (game::GameManager::Instance().currentmode == game::CurrentMode::Stunt) {
+    LevelRoute stunt;
+    stunt.waypoints =
+        loadStuntRoute(stuntLevelFile(assetsDir(), game::GameManager::Instance().CurrentLevel));
+    if (auto* car = vehicle->getComponent<kits::VehicleController>())
+      stunt.cruiseSpeed = car->maxspeed;
+    if (!stunt.waypoints.empty()) {
+      stunt.drive(*vehicle);
+      return {};
+    }
+  }
+  return "this level has no route";
+}
+
+std::string playLevel(engine::Engine& engine, std::string_view mode, int level) {
+  static constexpr std::pair<std::string_view, game::CurrentMode> kModes[] = {
+      {"career", game::CurrentMode::CarrerMode},
+      {"cargo", game::CurrentMode::CargoMode},
+      {"parking", game::CurrentMode::ParkingMode},
+      {"stunt", game::CurrentMode::Stunt}};
+  const auto* found = std::find_if(std::begin(kModes), std::end(kModes),
+                                   [&](const auto& entry) { return entry.first == mode; });
+  if (found == std::end(kModes)) return "no mode called '" + std::string(mode) + "'";
+  if (level < 1 || level > game::SaveData::kLevelsPerMode)
+    return "no level " + std::to_string(level);
+  game::GameManager& state = game::GameManager::Instance();
+  state.currentmode = found->second;
+  state.CurrentLevel = level;
+  state.LevelPlayedWithRewarded = false;
+  engine.loadScene(toString(game::Scenes::GamePlay));
   return {};
 }
 

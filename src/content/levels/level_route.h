@@ -4,6 +4,7 @@
 // The game itself never reads it.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/component.h"
@@ -31,5 +32,10 @@ class LevelRoute : public engine::Behaviour<LevelRoute> {
 // (true), or back to the player (false): what a script's "autopilot" does.
 // Returns what went wrong, empty on success.
 std::string setLevelAutopilot(engine::Engine& engine, bool on);
+
+// Opens level `level` of `mode` ("career", "cargo", "parking" or "stunt") the
+// way level selection does: what a script's "play-level" does. Returns what
+// went wrong, empty on success.
+std::string playLevel(engine::Engine& engine, std::string_view mode, int level);
 
 }  // namespace content
