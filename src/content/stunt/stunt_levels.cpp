@@ -179,6 +179,45 @@ game::LevelDataHandler loadStuntLevel(const std::filesystem::path& file, int lev
   return loadStuntLevel(file, levelNumber, StuntLibrary::instance());
 }
 
+namespace {
+
+Json vectorJson(engine::Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+
+Json placeJson(engine::Vec3 position, engine::Quat rotation) {
+  return {{"position", vectorJson(position)}, {"rotation", vectorJson(rotation.eulerAngles())}};
+}
+
+}  // namespace
+
+bool saveStuntLevel(const game::LevelDataHandler& level, const std::filesystem::path& file,
+                    std::string* error) {
+  Json json = Json::object();
+  json["name"] = level.name;
+  json["start"] = placeJson(level.startPointPosition, level.startPointRotation);
+  json["end"] = placeJson(level.endPointPosition, level.endPointRotation);
+  Json objects = Json::array();
+  for (const game::LevelObjectEntry& entry : level.levelData) {
+    if (!entry.levelObject) continue;  // nothing to name it by
+    Json positions = Json::array(), rotations = Json::array(), scales = Json::array();
+    for (engine::Vec3 p : entry.levelObjectPositions) positions.push_back(vectorJson(p));
+    for (engine::Quat r : entry.levelObjectRotations)
+      rotations.push_back(vectorJson(r.eulerAngles()));
+    for (engine::Vec3 s : entry.levelObjectScales) scales.push_back(vectorJson(s));
+    objects.push_back({{"template", entry.levelObject->name()},
+                       {"positions", std::move(positions)},
+                       {"rotations", std::move(rotations)},
+                       {"scales", std::move(scales)}});
+  }
+  json["objects"] = std::move(objects);
+  // The route is the designers' too: a rewrite keeps it.
+  std::string old;
+  if (engine::readFileBytes(file, old, nullptr) == engine::ReadStatus::Ok) {
+    const Json previous = Json::parse(old, nullptr, false);
+    if (previous.is_object() && previous.contains("route")) json["route"] = previous["route"];
+  }
+  return engine::writeFileDurably(file, json.dump(4) + "\n", error);
+}
+
 game::LevelDataHandler loadStuntLevel(const std::filesystem::path& file, int levelNumber,
                                       const StuntLibrary& library) {
   const std::string name = file.string();

@@ -56,6 +56,13 @@ std::vector<game::LevelDataHandler> loadStuntLevels(const std::filesystem::path&
 // without a route gives an empty one.
 std::vector<kits::Waypoint> loadStuntRoute(const std::filesystem::path& file);
 
+// Writes `level` as a level file (the format the loader reads: markers by
+// position and Euler rotation, one object entry per piece by its template's
+// name), keeping the "route" of the file it replaces. The write is durable:
+// a failure leaves the old file whole and returns false with *error set.
+bool saveStuntLevel(const game::LevelDataHandler& level, const std::filesystem::path& file,
+                    std::string* error = nullptr);
+
 // Builds the level in `scene` as the gameplay controller does, all at once:
 // a root "StuntLevel<N>" holding the start and finish markers and, per
 // entry, a child named like its template with one instance per index at its
