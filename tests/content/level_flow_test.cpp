@@ -10,6 +10,7 @@
 #include "content/level_fixture.h"
 #include "content/levels/level_route.h"
 #include "content/startup_scenes.h"
+#include "engine/render.h"
 #include "engine/ui.h"
 #include "gameplay/trigger_work.h"
 
@@ -142,6 +143,36 @@ TEST(LevelFlowTest, TheScriptAutopilotDrivesAStuntLevelOnItsAssetsRoute) {
   ASSERT_EQ(setLevelAutopilot(run.engine(), true), "");
   EXPECT_TRUE(run.runUntil([&] { return run.controller()->iscompleted; }, 60))
       << "the stunt route leads to the finish";
+}
+
+TEST(LevelFlowTest, AStuntLevelCountsDownOnAFlyByCameraThenGivesTheChaseCameraBack) {
+  test::LevelRun run;
+  game::prefs::set(run.engine().prefs(), game::PrefKeys::Tutorial, 1);
+  ASSERT_EQ(playLevel(run.engine(), "stunt", 2), "");
+  engine::GameObject* flyBy = nullptr;
+  engine::GameObject* start = nullptr;
+  ASSERT_TRUE(run.runUntil(
+      [&] {
+        auto* c = run.controller();
+        start = c ? c->stuntStartAnim.get() : nullptr;
+        return start && start->activeInHierarchy();
+      },
+      15))
+      << "the countdown starts";
+  flyBy = run.engine().findIncludingInactive("StuntIntroCamera");
+  ASSERT_NE(flyBy, nullptr);
+  game::VKT_GameController& c = *run.controller();
+  const engine::Text& shown = *start->findChild("Go")->getComponent<engine::Text>();
+  EXPECT_EQ(shown.text, "3");
+  EXPECT_TRUE(flyBy->activeSelf()) << "something to look at while the chase camera is off";
+  EXPECT_FALSE(c.MainCamera->gameObject().activeSelf());
+  EXPECT_EQ(engine::Camera::main(run.engine()), flyBy->getComponent<engine::Camera>());
+
+  ASSERT_TRUE(run.runUntil([&] { return shown.text == "GO!"; }, 4));
+  EXPECT_FALSE(flyBy->activeSelf());
+  EXPECT_TRUE(c.MainCamera->gameObject().activeSelf()) << "GO gives the driving view back";
+  ASSERT_TRUE(run.runUntil([&] { return !start->activeSelf(); }, 3));
+  EXPECT_TRUE(c.Game_Elements.hud->activeSelf()) << "the HUD returns after the countdown";
 }
 
 }  // namespace

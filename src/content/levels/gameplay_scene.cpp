@@ -8,6 +8,8 @@
 #include "content/levels/level_ground.h"
 #include "content/levels/level_palette.h"
 #include "content/levels/level_parts.h"
+#include "content/levels/stunt_countdown.h"
+#include "content/levels/stunt_countdown.h"
 #include "content/stunt/stunt_levels.h"
 #include "content/ui_builder.h"
 #include "engine/audio.h"
@@ -194,7 +196,16 @@ void buildSpawnPoints(engine::Scene& scene, game::VKT_GameController& controller
 void buildStuntStart(engine::Scene& scene, game::VKT_GameController& controller) {
   GameObject& canvas = makeCanvas(scene, "StuntStartCanvas", kGameplayHudSortingOrder - 1);
   GameObject& start = makePanel(canvas, "StuntStartAnim", {0, 200}, {900, 200}, false);
-  makeText(start, "Go", "READY... GO!", {0, 0}, {900, 200}, 110).color = palette::kSignYellow;
+  engine::Text& steps = makeText(start, "Go", "3", {0, 0}, {900, 200}, 110);
+  steps.color = palette::kSignYellow;
+  GameObject& flyBy = scene.createObject("StuntIntroCamera");
+  auto& camera = flyBy.addComponent<engine::Camera>();
+  camera.fieldOfView = 55;
+  camera.farClipPlane = 800;
+  flyBy.setActive(false);
+  auto& countdown = start.addComponent<StuntCountdown>();
+  countdown.text = &steps;
+  countdown.flyBy = &flyBy;
   controller.stuntStartAnim = &start;
 }
 

@@ -15,7 +15,8 @@
 //                       ride along under it (they follow the view)
 //   DirectionalLight, RainyDirectionalLight, ThunderEffect   the weather
 //   SFXController       the music loops and sounds
-//   StuntStartCanvas    the stunt levels' start animation
+//   StuntStartCanvas    the stunt levels' start countdown (StuntCountdown)
+//   StuntIntroCamera    the camera that circles the vehicle during it
 //   Canvas              the HUD (content::buildGameplayHud)
 
 #include <array>
