@@ -1,13 +1,17 @@
 // The rewarded continuations of an outcome (revive, double reward), the
-// paid reposition and its no-video box, the repair button, and putting the
-// vehicle back on the road.
+// paid reposition and its no-video box, the repair button, the HUD's other
+// rewarded videos (time, repair, camera, controls, the open world's test
+// drive and fuel), and putting the vehicle back on the road.
 
 #include <functional>
 
 #include "ads/vkt_ads_manager.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/physics/rigidbody.h"
 #include "gameplay/vkt_game_controller.h"
+#include "kits/vehicle/vehicle_controller.h"
+#include "kits/vehicle/vehicle_kit_settings.h"
 
 namespace game {
 
@@ -146,6 +150,176 @@ void VKT_GameController::EnableRepairButton() {
 }
 
 void VKT_GameController::DisableRepairButton() { show(Game_Elements.RepairButton, false); }
+
+// ---------------------------------------------------------------------------
+// The HUD's rewarded videos
+
+namespace {
+
+// Shows the rewarded video with `reward`, or the controller's no-video box.
+void offerVideo(VKT_GameController& controller, std::function<void()> reward) {
+  if (!ads::VKT_AdsManager::IsRewardedVideoAvailable()) {
+    controller.ShowNoVideoBox();
+    return;
+  }
+  ads::VKT_AdsManager::ShowRewardedVideo(std::move(reward));
+}
+
+}  // namespace
+
+void VKT_GameController::DoubleTimeVideo() {
+  if (mode() != CurrentMode::OpenWorld) return;
+  offerVideo(*this, whileAlive(*this, &VKT_GameController::DoubleTimeRewarded));
+}
+
+void VKT_GameController::DoubleTimeRewarded() {
+  show(Game_Elements.doubleTimeBtn, false);
+  show(Game_Elements.doubleTimeBox, true);
+  // open world: the current mission's taskTime is added to the manager's timeRemaining.
+  ads::VKT_AdsManager::HideAdaptiveBanner();
+  invoke("HideDoubleTimeBox", 5);
+}
+
+void VKT_GameController::HideDoubleTimeBox() {
+  show(Game_Elements.doubleTimeBox, false);
+  ads::VKT_AdsManager::HideAdaptiveBanner();
+}
+
+void VKT_GameController::TimerPauseVideo() {
+  // Too late for the video once the last two seconds run.
+  if (mode() != CurrentMode::OpenWorld && LevelTime <= 2) {
+    ShowNoVideoBox();
+    return;
+  }
+  offerVideo(*this, whileAlive(*this, &VKT_GameController::PauseTimerRewarded));
+}
+
+void VKT_GameController::PauseTimerRewarded() {
+  isTimerEnabled = false;
+  cancelInvoke("GameTimer");
+  show(Game_Elements.Timer, false);
+  show(Game_Elements.UnlimitedTimeBox, true);
+  // open world: the manager's mission timer stops too (useTimer, timerIsRunning false).
+  ads::VKT_AdsManager::HideAdaptiveBanner();
+  invoke("HideUnlimitedTimeBox", 2);
+}
+
+void VKT_GameController::HideUnlimitedTimeBox() {
+  show(Game_Elements.UnlimitedTimeBox, false);
+  ads::VKT_AdsManager::HideAdaptiveBanner();
+}
+
+void VKT_GameController::RepairJeepWithRewardedVideo() {
+  offerVideo(*this, whileAlive(*this, &VKT_GameController::RepairJeep));
+}
+
+void VKT_GameController::RepairJeep() {
+  // The kit raises OnJeepRepair once the body is whole, which hides the button.
+  if (engine::GameObject* vehicle = player.get()) {
+    if (auto* controller = vehicle->getComponent<kits::VehicleController>()) controller->Repair();
+  }
+}
+
+void VKT_GameController::ChangeCameraByAD() {
+  offerVideo(*this, whileAlive(*this, &VKT_GameController::ChangeCam));
+}
+
+void VKT_GameController::ChangeCam() {
+  if (kits::ChaseCamera* camera = MainCamera.get()) camera->ChangeCamera();
+}
+
+void VKT_GameController::ChangeControlRewardedVideo(int nbr) {
+  controlNum = nbr;
+  offerVideo(*this, whileAlive(*this, &VKT_GameController::ChangeController));
+}
+
+void VKT_GameController::ChangeController() {
+  kits::VehicleKitSettings& kit = kits::VehicleKitSettings::Instance();
+  if (controlNum == 1) {
+    kit.SetMobileController(kits::MobileController::SteeringWheel);
+  } else if (controlNum == 0) {
+    kit.SetMobileController(kits::MobileController::TouchScreen);
+  }
+  // Whatever the layout, the wheels come back to straight.
+  if (engine::GameObject* vehicle = player.get()) {
+    if (auto* controller = vehicle->getComponent<kits::VehicleController>()) {
+      controller->input.steer = 0;
+      controller->steerAngleNow = 0;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The open world's test drive and fuel
+
+void VKT_GameController::TestDriveByAD(std::function<void()> reward) {
+  offerVideo(*this, std::move(reward));
+}
+
+void VKT_GameController::RefillByAD(std::function<void()> reward) {
+  offerVideo(*this, std::move(reward));
+}
+
+void VKT_GameController::TestDriveADClicked() {
+  // open world: the manager offers the test drive through TestDriveByAD.
+}
+
+void VKT_GameController::CloseTestDriveADPanel() { show(Game_Elements.testDriveByADPanel, false); }
+
+// The fuel panels' buttons go to the open world's manager; without one
+// (every other mode) they do nothing.
+void VKT_GameController::GiveFreeFuelWithInter() {
+  // open world: the manager's GiveFreeFuelWithInter.
+}
+
+void VKT_GameController::RefillFuelForExtraCash() {
+  // open world: the manager's RefillFuelForExtraCash.
+}
+
+void VKT_GameController::RefillFuelForAD() {
+  // open world: the manager's RefillFuelForAD, which calls back RefillByAD.
+}
+
+namespace {
+
+bool hasTemplate(const std::vector<const engine::GameObject*>& templates, int index) {
+  if (index >= 0 && index < static_cast<int>(templates.size()) && templates[index]) return true;
+  engine::log::error("VKT_GameController: openWorldPlayers has no vehicle " +
+                     std::to_string(index) + "; the test drive keeps the vehicle");
+  return false;
+}
+
+}  // namespace
+
+void VKT_GameController::ReSpawnTestVehicle(int index) {
+  if (!hasTemplate(openWorldPlayers, index)) return;
+  // open world: spawnPos and spawnRot become those of the manager's testCarPos.
+  lastSpawnPlayer = player;
+  player.reset();
+  startRoutine(PlayerSpawnDelay(index));
+}
+
+engine::Routine VKT_GameController::PlayerSpawnDelay(int index) {
+  co_await engine::WaitSeconds{0.02};
+  if (!hasTemplate(openWorldPlayers, index)) co_return;
+  player = &engine().instantiate(*openWorldPlayers[index], spawnPos, spawnRot);
+  rb = player->getComponent<engine::Rigidbody>();
+  if (engine::Rigidbody* body = rb.get()) body->setKinematic(true);
+  attachToVehicle();
+  co_await engine::WaitSeconds{0.01};
+  // open world: the manager's SetPlayerCar takes the new vehicle over.
+  co_await engine::WaitSeconds{0.01};
+  if (engine::GameObject* previous = lastSpawnPlayer.get()) engine().destroy(*previous);
+  co_await engine::WaitSeconds{0.01};
+  // open world: the manager hides its fuel warning (HandleFuelWarningPanel(false)).
+  if (engine::AudioSource* water = SFX_Elements.WaterBGMusicLoops.get();
+      water && water->isPlaying()) {
+    water->stop();
+  }
+  if (engine::GameObject* trigger = GameManager::currentTestDriveTrigger.get()) {
+    engine().destroy(*trigger);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Reposition

@@ -92,6 +92,29 @@ VKT_GameController::VKT_GameController() {
   registerOperation("RepPanelDeactive", &C::RepPanelDeactive);
   registerOperation("ShowNoVideoBox", &C::ShowNoVideoBox);
   registerOperation("HideObjectFallingWarning", &C::HideObjectFallingWarning);
+  registerOperation("DoubleTimeVideo", &C::DoubleTimeVideo);
+  registerOperation("DoubleTimeRewarded", &C::DoubleTimeRewarded);
+  registerOperation("HideDoubleTimeBox", &C::HideDoubleTimeBox);
+  registerOperation("TimerPauseVideo", &C::TimerPauseVideo);
+  registerOperation("PauseTimerRewarded", &C::PauseTimerRewarded);
+  registerOperation("HideUnlimitedTimeBox", &C::HideUnlimitedTimeBox);
+  registerOperation("RepairJeepWithRewardedVideo", &C::RepairJeepWithRewardedVideo);
+  registerOperation("RepairJeep", &C::RepairJeep);
+  registerOperation("ChangeCameraByAD", &C::ChangeCameraByAD);
+  registerOperation("ChangeCam", &C::ChangeCam);
+  registerOperation("ChangeController", &C::ChangeController);
+  // The control buttons: 0 the touch buttons, 1 the steering wheel.
+  for (int layout : {0, 1}) {
+    addOperation("ChangeControlRewardedVideo" + std::to_string(layout),
+                 [layout](engine::Component& self) {
+                   static_cast<C&>(self).ChangeControlRewardedVideo(layout);
+                 });
+  }
+  registerOperation("TestDriveADClicked", &C::TestDriveADClicked);
+  registerOperation("CloseTestDriveADPanel", &C::CloseTestDriveADPanel);
+  registerOperation("GiveFreeFuelWithInter", &C::GiveFreeFuelWithInter);
+  registerOperation("RefillFuelForExtraCash", &C::RefillFuelForExtraCash);
+  registerOperation("RefillFuelForAD", &C::RefillFuelForAD);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,8 +19,11 @@
 // names ("PauseGame", "ResumeGame", "RetryLevel", "NextLevel", "MainMenu",
 // "GoToGarage", "CheckTutorial", "TutorialComplete", "NOSDown", "NOSUp",
 // "ResetPosition", "CloseSuccessPanel", "ContinueRegular", "GiveDoubleReward",
-// ...); Coin and OnLevelCheck take an argument and are called directly.
+// "TimerPauseVideo", "ChangeControlRewardedVideo0", ...); Coin, OnLevelCheck,
+// TestDriveByAD, RefillByAD and ReSpawnTestVehicle take an argument and are
+// called directly.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -178,6 +181,36 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   void RepPanelDeactive();
   // Shows NoNetBox for 2 s: what every rewarded offer does without a video.
   void ShowNoVideoBox();
+
+  // --- Rewarded videos of the HUD (game_controller_offers.cpp) ---
+  // Each offer shows the video when one is available and passes its reward
+  // operation; without one it shows the no-video box.
+  void DoubleTimeVideo();  // open world only
+  void DoubleTimeRewarded();
+  // Outside the open world only while more than 2 s of LevelTime are left.
+  void TimerPauseVideo();
+  void PauseTimerRewarded();
+  void RepairJeepWithRewardedVideo();
+  void RepairJeep();
+  void ChangeCameraByAD();
+  void ChangeCam();
+  // nbr: 1 the steering wheel, 0 the touch buttons (buttons bind
+  // "ChangeControlRewardedVideo1" and "ChangeControlRewardedVideo0").
+  void ChangeControlRewardedVideo(int nbr);
+  void ChangeController();
+  // The open world's own offers, with the reward its manager passes.
+  void TestDriveByAD(std::function<void()> reward);
+  void RefillByAD(std::function<void()> reward);
+  void TestDriveADClicked();
+  void CloseTestDriveADPanel();
+  void GiveFreeFuelWithInter();
+  void RefillFuelForExtraCash();
+  void RefillFuelForAD();
+  // Swaps the vehicle for the open world's test vehicle `index` (of openWorldPlayers).
+  void ReSpawnTestVehicle(int index);
+  // Hide the boxes of the time rewards (5 s and 2 s after them) and the medium rectangle.
+  void HideDoubleTimeBox();
+  void HideUnlimitedTimeBox();
   // Hides the landslide warning (2 s after LandSlidingIndicator).
   void ImageDelay();
   // CompleteMethod, for the delayed call of ContinueRegular.
@@ -198,6 +231,8 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   engine::Routine GoToGarrageRoutine();
   engine::Routine ReviveCountdownStart();
   engine::Routine countdownStart();
+  // Waits in game time: the new vehicle, then the old one goes.
+  engine::Routine PlayerSpawnDelay(int index);
 
   // The table of the current mode: Levels, CargoLevels or ParkingLevels;
   // nullptr in stunt mode and the open world.
