@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "content/ui_builder.h"
+#include "effects/radio.h"
+#include "effects/tween.h"
 #include "engine/assert.h"
 #include "engine/audio.h"
 #include "engine/color.h"
@@ -249,7 +251,7 @@ const HudButton kButtons[] = {
     {"Buttons", "Pause", "II", {870, 480}, {110, 100}, L::Icon, T::Controller, "PauseGame"},
     {"Buttons", "Reset", "Reset", {870, 340}, {110, 110}, L::Hud, T::Controller, "ResetPosition"},
     {"Buttons", "Camera", "Camera", {870, 210}, {110, 110}, L::Hud, T::Camera, "ChangeCamera"},
-    {"Buttons", "Radio", "Radio", {870, 80}, {110, 110}, L::Hud, T::None, "", false},
+    {"Buttons", "Radio", "Radio", {870, 80}, {110, 110}, L::Hud, T::Radio, "RadioButton", false},
     {"Buttons", "NOS", "NOS", {830, -120}, {170, 170}, L::Nitrous, T::None, "", false},
     // The open world's buttons on the left (shown by the game).
     {"Buttons", "Garage", "Garage", {-830, 250}, {220, 90}, L::Secondary, T::Controller,
@@ -460,6 +462,17 @@ void buildImage(engine::GameObject& canvas, const ImageRow& row) {
   }
 }
 
+// The stunt levels' radio, playing through its own button's audio source.
+effects::LightningEffect& addRadio(engine::GameObject& button) {
+  auto& radio = button.addComponent<effects::LightningEffect>();
+  radio.aud = &button.addComponent<engine::AudioSource>();
+  for (std::size_t i = 0; i < radio.songs.size(); ++i) {
+    radio.songs[i] = std::make_shared<const engine::AudioClip>(engine::AudioClip{
+        "radio_track_" + std::to_string(i + 1), effects::LightningEffect::kTrackLengths[i]});
+  }
+  return radio;
+}
+
 engine::Component* targetOf(const HudButton& row, engine::GameObject& object,
                             game::VKT_GameController& controller) {
   switch (row.target) {
@@ -469,6 +482,8 @@ engine::Component* targetOf(const HudButton& row, engine::GameObject& object,
       return controller.MainCamera.get();
     case HudTarget::Counter:
       return object.getComponentInParent<menus::MoneyCounterAdd>();
+    case HudTarget::Radio:
+      return &addRadio(object);
     case HudTarget::None:
       return nullptr;
   }
@@ -544,6 +559,9 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
     componentAt<menus::MoneyCounterAdd>(canvas, panel).doublecoinbtn =
         &at(canvas, std::string(panel) + "/DoubleCoins");
   }
+
+  // The timer pulses through its last seconds.
+  at(canvas, "HUD/Timer/TimerText").addComponent<effects::TextPulse>();
 
   engine::GameObject& nos = at(canvas, "Buttons").createChild("NosSfx");
   auto& nosSound = nos.addComponent<engine::AudioSource>();

@@ -7,6 +7,7 @@
 
 #include "ads/vkt_ads_manager.h"
 #include "config/firebase_analytics.h"
+#include "effects/tween.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
@@ -90,8 +91,10 @@ void VKT_GameController::GameTimer() {
   if (LevelTime >= 0 && !isLost()) LevelTime -= 1;
   ShowLevelTime();
   if (LevelTime > 0 && LevelTime <= kTimerWarningSeconds) {
-    if (engine::Text* text = Game_Elements.Timer_txt.get()) text->color = engine::Color{1, 0, 0, 1};
-    // The text's pulse comes with the UI effects.
+    if (engine::Text* text = Game_Elements.Timer_txt.get()) {
+      text->color = engine::Color{1, 0, 0, 1};
+      if (auto* pulse = text->gameObject().getComponent<effects::TextPulse>()) pulse->restart();
+    }
     show(SFX_Elements.CountDown, true);
     return;
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "effects/radio.h"
+#include "effects/tween.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui.h"
@@ -81,6 +83,8 @@ class GameplayHud : public ::testing::Test {
         return camera;
       case HudTarget::Counter:
         return object(pathOf(row)).getComponentInParent<menus::MoneyCounterAdd>();
+      case HudTarget::Radio:
+        return object(pathOf(row)).getComponent<effects::LightningEffect>();
       case HudTarget::None:
         return nullptr;
     }
@@ -422,6 +426,29 @@ TEST_F(GameplayHud, TheObjectiveNoticeLeavesAfterFiveSecondsEachTimeItShows) {
     EXPECT_TRUE(objective.activeSelf()) << "still up just before 5 s, showing " << shown;
     for (int i = 0; i < 15; ++i) e.tick(0.02);
     EXPECT_FALSE(objective.activeSelf()) << "gone after 5 s, showing " << shown;
+  }
+}
+
+TEST_F(GameplayHud, TheTimerPulsesOnlyInItsLastSeconds) {
+  auto& pulse = *object("Canvas/HUD/Timer/TimerText").getComponent<effects::TextPulse>();
+  for (const auto& [left, pulsing] : {std::pair{40.0f, false}, std::pair{10.0f, true}}) {
+    controller->LevelTime = left;
+    controller->GameTimer();
+    EXPECT_EQ(pulse.pulsing(), pulsing) << left << " s left";
+    e.runFrames(30);
+  }
+}
+
+TEST_F(GameplayHud, TheRadioButtonPlaysTheNextTrack) {
+  object("Canvas/LoadingScreen").setActive(false);
+  object("Canvas/Buttons/Radio").setActive(true);
+  e.runFrames(1);
+  auto& radio = *object("Canvas/Buttons/Radio").getComponent<effects::LightningEffect>();
+  for (const char* track : {"radio_track_1", "radio_track_2"}) {
+    ASSERT_TRUE(button("Canvas/Buttons/Radio")->click());
+    ASSERT_TRUE(radio.aud->clip);
+    EXPECT_EQ(radio.aud->clip->name, track);
+    EXPECT_TRUE(radio.aud->isPlaying());
   }
 }
 
