@@ -136,7 +136,7 @@ const PanelRow kPanels[] = {
     // Notices over the road.
     {"", "LandSlideWarning", {0, 370}, {560, 90}, PanelKind::Warning, false, "Landslide ahead!"},
     {"", "CameraView", {580, 300}, {384, 216}, PanelKind::Picture, false, "", ""},
-    {"", "Objective", kNoticeAt, {720, 180}, PanelKind::Notice, false, "", ""},
+    {"", "Objective", {0, 180}, {720, 260}, PanelKind::Notice, false, "", ""},
     notice("NoNetBox", "No video available. Please check your internet connection."),
     notice("RepositionedBox", "Your vehicle is back on the track."),
     notice("ObjectFallingWarning", "Careful! Your cargo is falling off!", kFailRed),
@@ -192,8 +192,8 @@ const TextRow kTexts[] = {
     // Shown with the picture.
     {"CameraView", "Caption", "Speed camera", {0, -85}, {384, 40}, 28},
     {"TutorialPanel", "HowTo", kHowToDrive, {0, 10}, {1080, 300}, 38},
-    {"Objective", "Title", "OBJECTIVE", {0, 55}, {680, 50}, 40, kGoldText},
-    {"Objective", "ObjectiveText", "", {0, -25}, {680, 100}, 36},
+    {"Objective", "Title", "OBJECTIVE", {0, 95}, {680, 50}, 40, kGoldText},
+    {"Objective", "ObjectiveText", "", {0, 15}, {680, 100}, 36},
     {"LevelComplete", "CoinsLabel", "Coins collected", {-200, 200}, {560, 80}, 44},
     {"LevelComplete", "CoinsValue", "0", {300, 200}, {320, 80}, 52, kGoldText},
     {"LevelComplete", "RewardLabel", "Level reward", {-200, 100}, {560, 80}, 44},
@@ -550,7 +550,13 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
   const auto tick = std::make_shared<const engine::AudioClip>(engine::AudioClip{"coin_tick", 0.08});
   addCounter(canvas, "LevelComplete", tick);
   addCounter(canvas, "FinalComplete", tick);
-  at(canvas, "Objective").addComponent<NoticeTimeout>();
+  // The objective is typed out while the game waits (the gameplay scene adds
+  // the typing); OK puts it away, or it leaves by itself.
+  engine::GameObject& objective = at(canvas, "Objective");
+  auto& timeout = objective.addComponent<NoticeTimeout>();
+  makeButton(objective, "OK", "OK", {0, -85}, {200, 64}, timeout, "Hide")
+      .gameObject()
+      .setActive(false);
   engine::GameObject& controls = at(canvas, "Controls");
   controls.addComponent<kits::PlayerVehicleControls>();
   for (const HudButton& row : kButtons) buildButton(canvas, row, controller);

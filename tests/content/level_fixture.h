@@ -17,6 +17,7 @@
 #include "engine/physics/physics.h"
 #include "engine/storage/prefs.h"
 #include "engine/storage/temp_folder.h"
+#include "engine/ui.h"
 #include "gameplay/vkt_game_controller.h"
 #include "kits/vehicle/autopilot.h"
 #include "kits/vehicle/vehicle_events.h"
@@ -79,7 +80,21 @@ class LevelRun {
     state.CurrentPlayer = vehicle;
     if (tutorialSeen) game::prefs::set(engine_.prefs(), game::PrefKeys::Tutorial, 1);
     engine_.loadScene(toString(game::Scenes::GamePlay));
-    return runUntil([this] { return ready(); }, 15);
+    if (!runUntil([this] { return ready(); }, 15)) return false;
+    // Career and cargo levels type their objective and wait for OK.
+    if (mode == game::CurrentMode::CarrerMode || mode == game::CurrentMode::CargoMode) {
+      engine::GameObject* ok = nullptr;
+      if (!runUntil(
+              [&] {
+                ok = engine_.findIncludingInactive("Canvas/Objective/OK");
+                return ok && ok->activeInHierarchy();
+              },
+              15)) {
+        return false;
+      }
+      ok->getComponent<engine::Button>()->click();
+    }
+    return true;
   }
 
   bool ready() {

@@ -8,6 +8,7 @@
 
 #include "content/game_content.h"
 #include "content/level_fixture.h"
+#include "content/levels/level_file.h"
 #include "content/levels/level_route.h"
 #include "content/startup_scenes.h"
 #include "engine/render.h"
@@ -143,6 +144,35 @@ TEST(LevelFlowTest, TheScriptAutopilotDrivesAStuntLevelOnItsAssetsRoute) {
   ASSERT_EQ(setLevelAutopilot(run.engine(), true), "");
   EXPECT_TRUE(run.runUntil([&] { return run.controller()->iscompleted; }, 60))
       << "the stunt route leads to the finish";
+}
+
+TEST(LevelFlowTest, CareerAndCargoLevelsTypeTheirObjectiveWhileTheGameWaitsForOk) {
+  for (const char* mode : {"career", "cargo"}) {
+    SCOPED_TRACE(mode);
+    test::LevelRun run;
+    game::prefs::set(run.engine().prefs(), game::PrefKeys::Tutorial, 1);
+    ASSERT_EQ(playLevel(run.engine(), mode, 3), "");
+    engine::GameObject* ok = nullptr;
+    ASSERT_TRUE(run.runUntil(
+        [&] {
+          ok = run.engine().findIncludingInactive("Canvas/Objective/OK");
+          return ok && ok->activeInHierarchy();
+        },
+        20));
+    const auto& text = *run.engine()
+                            .findIncludingInactive("Canvas/Objective/ObjectiveText")
+                            ->getComponent<engine::Text>();
+    const game::CurrentMode level =
+        std::string(mode) == "career" ? CurrentMode::CarrerMode : CurrentMode::CargoMode;
+    EXPECT_EQ(text.text, loadLevel(assetsDir(), level, 3).objective) << "typed in full";
+    EXPECT_EQ(run.engine().clock().timeScale(), 0) << "the level stands still while it reads";
+    run.run(1);
+    EXPECT_EQ(run.engine().clock().timeScale(), 0) << "until OK";
+    ASSERT_TRUE(ok->getComponent<engine::Button>()->click());
+    run.run(0.1);
+    EXPECT_EQ(run.engine().clock().timeScale(), 1);
+    EXPECT_FALSE(run.controller()->Game_Elements.Objective->activeSelf()) << "OK puts it away";
+  }
 }
 
 TEST(LevelFlowTest, AStuntLevelCountsDownOnAFlyByCameraThenGivesTheChaseCameraBack) {

@@ -9,9 +9,9 @@
 #include "content/levels/level_palette.h"
 #include "content/levels/level_parts.h"
 #include "content/levels/stunt_countdown.h"
-#include "content/levels/stunt_countdown.h"
 #include "content/stunt/stunt_levels.h"
 #include "content/ui_builder.h"
+#include "effects/auto_type.h"
 #include "engine/audio.h"
 #include "engine/audio_listener.h"
 #include "engine/engine.h"
@@ -23,6 +23,7 @@
 #include "kits/vehicle/chase_camera.h"
 #include "kits/vehicle/vehicle_templates.h"
 #include "state/game_manager.h"
+#include "state/save_data.h"
 
 namespace content {
 
@@ -209,12 +210,29 @@ void buildStuntStart(engine::Scene& scene, game::VKT_GameController& controller)
   controller.stuntStartAnim = &start;
 }
 
-// The HUD's objective notice reads the level's own objective.
-void setObjective(game::VKT_GameController& controller, const LevelSpec& level) {
+// The HUD's objective notice types the level's own objective (career and
+// cargo levels) while the game waits for OK.
+void setObjective(game::VKT_GameController& controller, const LevelSpec& level,
+                  const LevelCatalog& levels) {
   GameObject* panel = controller.Game_Elements.Objective.get();
   GameObject* text = panel ? panel->findChild("ObjectiveText") : nullptr;
-  if (auto* label = text ? text->getComponent<engine::Text>() : nullptr) {
-    label->text = level.objective;
+  auto* label = text ? text->getComponent<engine::Text>() : nullptr;
+  if (!label) return;
+  label->text = level.objective;
+  auto& typer = panel->addComponent<effects::AutoType>();
+  typer.letterPause = 0.03f;
+  typer.insTructionText = label;
+  typer.sound = &panel->addComponent<engine::AudioSource>();
+  typer.letterSound =
+      std::make_shared<const engine::AudioClip>(engine::AudioClip{"letter_click", 0.05});
+  for (int n = 1; n <= game::SaveData::kLevelsPerMode; ++n) {
+    typer.Instruction.push_back(levels.entry(game::CurrentMode::CarrerMode, n).spec.objective);
+    typer.CargoInstruction.push_back(levels.entry(game::CurrentMode::CargoMode, n).spec.objective);
+  }
+  if (GameObject* ok = panel->findChild("OK")) {
+    typer.okBtn = ok;
+    ok->getComponent<engine::Button>()->onClick.addPersistentListener(
+        engine::Ref<engine::Component>(&typer), "ok");
   }
 }
 
@@ -305,7 +323,7 @@ void buildGameplayScene(engine::Scene& scene, const GameplayContent& content) {
   buildSounds(scene, controller);
   buildStuntStart(scene, controller);
   buildGameplayHud(scene, controller);
-  setObjective(controller, current.spec);
+  setObjective(controller, current.spec, content.levels());
 }
 
 }  // namespace content
