@@ -81,14 +81,6 @@ class InteractiveAd : public engine::Behaviour<InteractiveAd> {
   static void ResetProcessState();
 
  private:
-  // A handle that a copy (object templates) does not share with its original.
-  struct OwnRoutine {
-    engine::RoutineHandle handle;
-    OwnRoutine() = default;
-    OwnRoutine(const OwnRoutine&) {}
-    OwnRoutine& operator=(const OwnRoutine&) = delete;
-  };
-
   engine::Routine WatchTouches();
   engine::Routine IdleCountdown();
   engine::Routine EmptyFill(double seconds);
@@ -97,9 +89,9 @@ class InteractiveAd : public engine::Behaviour<InteractiveAd> {
   void WriteCount(int count);
   void CheckSettings();
 
-  OwnRoutine touchWatcher_;
-  OwnRoutine idleCounter_;
-  OwnRoutine fill_;
+  engine::OwnRoutine touchWatcher_;
+  engine::OwnRoutine idleCounter_;
+  engine::OwnRoutine fill_;
 };
 
 // One operation per menu button; each asks the facade for the interstitial

@@ -51,6 +51,15 @@ struct RoutineHandle {
   friend bool operator==(RoutineHandle, RoutineHandle) = default;
 };
 
+// A routine handle kept as a component's field: a copy (an instance of an
+// object template) starts without a routine instead of sharing its original's.
+struct OwnRoutine {
+  RoutineHandle handle;
+  OwnRoutine() = default;
+  OwnRoutine(const OwnRoutine&) {}
+  OwnRoutine& operator=(const OwnRoutine&) = delete;
+};
+
 namespace detail {
 
 struct RoutineWait {

@@ -51,19 +51,11 @@ class CoinsCounter : public engine::Behaviour<CoinsCounter> {
   static void ResetProcessState() { instance.reset(); }
 
  private:
-  // A handle that a copy (object templates) does not share with its original.
-  struct OwnRoutine {
-    engine::RoutineHandle handle;
-    OwnRoutine() = default;
-    OwnRoutine(const OwnRoutine&) {}
-    OwnRoutine& operator=(const OwnRoutine&) = delete;
-  };
-
   // What a finished count shows: the balance, or `running` without a record.
   static int FinalValue(int running);
   double StepSeconds();
 
-  OwnRoutine count_;
+  engine::OwnRoutine count_;
   engine::Ref<engine::Text> countingText_;  // the text of the running count
 };
 

@@ -78,20 +78,12 @@ class MoneyCounterAdd : public engine::Behaviour<MoneyCounterAdd> {
   engine::Routine AddPlayerCoins();
 
  private:
-  // A handle that a copy (object templates) does not share with its original.
-  struct OwnRoutine {
-    engine::RoutineHandle handle;
-    OwnRoutine() = default;
-    OwnRoutine(const OwnRoutine&) {}
-    OwnRoutine& operator=(const OwnRoutine&) = delete;
-  };
-
   void StartCount();
   engine::Routine CountUp(int amount, int steps, int textIndex);
   void ShowFigure(int textIndex, int value);
   double StepSeconds();
 
-  OwnRoutine count_;
+  engine::OwnRoutine count_;
   // Which text the first entry of addCointList counts on: the picked-up
   // coins' text, or the reward's when there is no controller.
   int firstText_ = kPickedUpText;

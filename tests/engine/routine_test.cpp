@@ -204,3 +204,17 @@ TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefused) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(OwnRoutineTest, ACopyStartsWithoutItsOriginalsRoutine) {
+  OwnRoutine original;
+  original.handle.id = 7;
+  const OwnRoutine copy(original);
+  EXPECT_FALSE(copy.handle) << "an instance of a template must not stop its template's routine";
+  EXPECT_TRUE(original.handle);
+}
+
+}  // namespace
+}  // namespace engine
