@@ -192,8 +192,8 @@ const TextRow kTexts[] = {
     // Shown with the picture.
     {"CameraView", "Caption", "Speed camera", {0, -85}, {384, 40}, 28},
     {"TutorialPanel", "HowTo", kHowToDrive, {0, 10}, {1080, 300}, 38},
-    {"Objective", "Title", "OBJECTIVE", {0, 95}, {680, 50}, 40, kGoldText},
-    {"Objective", "ObjectiveText", "", {0, 15}, {680, 100}, 36},
+    {"Objective", "Title", "OBJECTIVE", {0, 100}, {680, 50}, 40, kGoldText},
+    {"Objective", "ObjectiveText", "", {0, 8}, {680, 110}, 32},
     {"LevelComplete", "CoinsLabel", "Coins collected", {-200, 200}, {560, 80}, 44},
     {"LevelComplete", "CoinsValue", "0", {300, 200}, {320, 80}, 52, kGoldText},
     {"LevelComplete", "RewardLabel", "Level reward", {-200, 100}, {560, 80}, 44},
