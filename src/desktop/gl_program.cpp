@@ -1,5 +1,7 @@
 #include "desktop/gl_program.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 
 namespace desktop {
@@ -83,6 +85,22 @@ GLuint linkProgram(const std::string& vertexSource, const std::string& fragmentS
   glDeleteProgram(program);
   setError(error, std::string(what) + " shaders do not link: " + log);
   return 0;
+}
+
+void* currentGl33Context(std::string_view what, std::string* error) {
+  void* context = SDL_GL_GetCurrentContext();
+  const std::string name(what);
+  if (!context) {
+    setError(error, "no current OpenGL context to draw " + name + " with");
+    return nullptr;
+  }
+  if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
+    setError(error, name + " needs OpenGL 3.3; this context has " +
+                        std::to_string(epoxy_gl_version() / 10) + "." +
+                        std::to_string(epoxy_gl_version() % 10));
+    return nullptr;
+  }
+  return context;
 }
 
 }  // namespace desktop

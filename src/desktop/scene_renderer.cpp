@@ -764,13 +764,8 @@ SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::init(std::string* error) {
   impl_->release();
-  void* context = SDL_GL_GetCurrentContext();
-  if (!context) return setError(error, "no current OpenGL context to draw the scene with");
-  if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
-    return setError(error, "the scene needs OpenGL 3.3; this context has " +
-                               std::to_string(epoxy_gl_version() / 10) + "." +
-                               std::to_string(epoxy_gl_version() % 10));
-  }
+  void* context = currentGl33Context("the scene", error);
+  if (!context) return false;
   takeGlError();  // not ours
   impl_->context = context;
   if (!impl_->build(error)) {

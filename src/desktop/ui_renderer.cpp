@@ -399,13 +399,8 @@ UiRenderer::~UiRenderer() = default;
 
 bool UiRenderer::init(const std::filesystem::path& fontFile, std::string* error) {
   impl_->release();
-  void* context = SDL_GL_GetCurrentContext();
-  if (!context) return setError(error, "no current OpenGL context to draw the UI with");
-  if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
-    return setError(error, "the UI needs OpenGL 3.3; this context has " +
-                               std::to_string(epoxy_gl_version() / 10) + "." +
-                               std::to_string(epoxy_gl_version() % 10));
-  }
+  void* context = currentGl33Context("the UI", error);
+  if (!context) return false;
   if (!impl_->font.load(fontFile, error)) return false;
   takeGlError();  // not ours
   impl_->context = context;
