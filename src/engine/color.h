@@ -1,6 +1,10 @@
 #pragma once
 // Colours as four floats, each 0..1 (straight, not premultiplied, alpha).
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace engine {
 
 struct Color {
@@ -12,5 +16,14 @@ struct Color {
 
   friend bool operator==(const Color&, const Color&) = default;
 };
+
+// An HTML colour: "#" followed by exactly six (RRGGBB, opaque) or eight
+// (RRGGBBAA) hexadecimal digits, either case. Anything else (no "#", other
+// lengths, names, spaces) is no colour.
+std::optional<Color> parseHtmlColor(std::string_view text);
+
+// "#RRGGBBAA" in upper-case hexadecimal, each channel clamped to 0..1 and
+// rounded to the nearest of 0..255.
+std::string toHtmlStringRGBA(Color color);
 
 }  // namespace engine
