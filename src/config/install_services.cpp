@@ -36,13 +36,17 @@ ServiceSettings loadServiceSettings(const std::filesystem::path& file) {
   };
   checkAddress(settings.RemoteConfigAddress, "RemoteConfigAddress");
   checkAddress(settings.ExperimentConfigAddress, "ExperimentConfigAddress");
-  const std::string_view prefix = settings.StoreLinkPrefix;
-  if (prefix.find(':') == std::string_view::npos || prefix.find_first_of(" \n\t") != prefix.npos) {
-    engine::log::error(file.string() +
-                       ": member 'StoreLinkPrefix' must be an address with a scheme; using " +
-                       defaults.StoreLinkPrefix);
-    settings.StoreLinkPrefix = defaults.StoreLinkPrefix;
-  }
+  // Links the player opens: an address with a scheme and no blanks.
+  auto checkLink = [&](std::string& link, const std::string& fallback, const char* member) {
+    const std::string_view text = link;
+    if (text.find(':') != text.npos && text.find_first_of(" \n\t") == text.npos) return;
+    engine::log::error(file.string() + ": member '" + member +
+                       "' must be an address with a scheme; using " + fallback);
+    link = fallback;
+  };
+  checkLink(settings.StoreLinkPrefix, defaults.StoreLinkPrefix, "StoreLinkPrefix");
+  checkLink(settings.MakerPageAddress, defaults.MakerPageAddress, "MakerPageAddress");
+  checkLink(settings.PrivacyPolicyAddress, defaults.PrivacyPolicyAddress, "PrivacyPolicyAddress");
   return settings;
 }
 

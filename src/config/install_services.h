@@ -38,7 +38,11 @@ struct ServiceSettings {
   std::string RemoteConfigAddress;
   std::string ExperimentConfigAddress;
   std::string StoreLinkPrefix = kDefaultStoreLinkPrefix;
-  OFFROAD_RECORD(ServiceSettings, RemoteConfigAddress, ExperimentConfigAddress, StoreLinkPrefix)
+  // The main menu's links: the maker's page in the store and the privacy policy.
+  std::string MakerPageAddress = "https://play.google.com/store/apps/developer?id=Offroad+Games";
+  std::string PrivacyPolicyAddress = "https://offroad.example/privacy";
+  OFFROAD_RECORD(ServiceSettings, RemoteConfigAddress, ExperimentConfigAddress, StoreLinkPrefix,
+                 MakerPageAddress, PrivacyPolicyAddress)
 };
 
 // Reads the settings; a missing or bad file or field is logged (naming the

@@ -244,6 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"prefix_without_scheme", R"({"StoreLinkPrefix": "store page"})",
                      "member 'StoreLinkPrefix'", "",
                      "https://play.google.com/store/apps/details?id="},
+        SettingsCase{
+            "privacy_link_with_blank", R"({"PrivacyPolicyAddress": "https://x.example/a b"})",
+            "member 'PrivacyPolicyAddress'", "", "https://play.google.com/store/apps/details?id="},
         SettingsCase{"wrong_type", R"({"RemoteConfigAddress": 5})", "member 'RemoteConfigAddress'",
                      "", "https://play.google.com/store/apps/details?id="}),
     [](const auto& info) { return std::string(info.param.name); });
