@@ -7,6 +7,7 @@
 #include "content/ui_builder.h"
 #include "effects/radio.h"
 #include "effects/tween.h"
+#include "effects/ui_animations.h"
 #include "engine/assert.h"
 #include "engine/audio.h"
 #include "engine/color.h"
@@ -564,6 +565,11 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
   for (const char* panel : {"LevelComplete", "FinalComplete"}) {
     componentAt<menus::MoneyCounterAdd>(canvas, panel).doublecoinbtn =
         &at(canvas, std::string(panel) + "/DoubleCoins");
+    // The game is paused under these panels, so their buttons rise in real time.
+    auto& rise = at(canvas, std::string(panel) + "/AllButton").addComponent<effects::UiAnmations>();
+    rise.AnimationName = effects::AnimName::UpSlidAndFadeBottomBar;
+    rise.AnimDuration = 0.45f;
+    rise.time = effects::TweenTime::Real;
   }
 
   // The timer pulses through its last seconds.

@@ -1,5 +1,7 @@
 #include "content/ui_builder.h"
 
+#include "effects/ui_fader.h"
+
 namespace content {
 
 namespace {
@@ -47,6 +49,17 @@ engine::Button& makeButton(engine::GameObject& parent, std::string name, std::st
   button.onClick.addPersistentListener(engine::Ref<engine::Component>(target),
                                        std::move(operation));
   return button;
+}
+
+void makeScreenFader(engine::Scene& scene, float seconds) {
+  engine::GameObject& canvas = makeCanvas(scene, "FaderCanvas", 1000);
+  auto& cover = canvas.addComponent<engine::Image>();
+  cover.color = engine::Color::black();
+  cover.raycastTarget = false;  // presentation only: presses go through
+  auto& fader = canvas.addComponent<effects::UIFader>();
+  fader.img = &cover;
+  fader.fadeInOnStart = true;
+  fader.fadeInOnStartDuration = seconds;
 }
 
 }  // namespace content

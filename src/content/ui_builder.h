@@ -24,4 +24,8 @@ engine::Button& makeButton(engine::GameObject& parent, std::string name, std::st
                            engine::Vec2 position, engine::Vec2 size, engine::Component& target,
                            std::string operation);
 
+// A canvas over everything with a black full-screen image and the UIFader
+// that uncovers the scene over `seconds` of game time when it starts.
+void makeScreenFader(engine::Scene& scene, float seconds = 0.5f);
+
 }  // namespace content

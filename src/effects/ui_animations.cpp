@@ -9,8 +9,11 @@ namespace effects {
 namespace {
 
 // The panel's own images (on its object, not its children's).
-void fadeOwnImages(engine::GameObject& object, float alpha, float duration) {
-  for (auto* image : object.getComponents<engine::Image>()) fadeTo(*image, alpha, duration);
+void fadeOwnImages(engine::GameObject& object, float alpha, float duration,
+                   const TweenOptions& options) {
+  for (auto* image : object.getComponents<engine::Image>()) {
+    fadeTo(*image, alpha, duration, options);
+  }
 }
 
 }  // namespace
@@ -44,21 +47,20 @@ bool UiAnmations::horizontal() const {
 
 void UiAnmations::EnableAnim() {
   CurIndNum = 0;
-  cancelInvoke("IndexFunc");
-  cancelInvoke("IndexFuncLR");
+  cancelSteps();
   switch (AnimationName) {
     case AnimName::FlashAndFadeTopBar: {
       for (auto& child : childs) {
         if (child) setGraphicsAlpha(*child, 0);
       }
       transform().setLocalScale({0, 1, 1});
-      fadeOwnImages(gameObject(), 0, AnimDuration);
+      fadeOwnImages(gameObject(), 0, AnimDuration, options());
       for (auto& child : childs) {
-        if (child) fadeGraphicsTo(*child, 1, AnimDuration);
+        if (child) fadeGraphicsTo(*child, 1, AnimDuration, options());
       }
       engine::Vec3 scale = transform().localScale();
       scale.x = 1;
-      scaleTo(gameObject(), scale, AnimDuration);
+      scaleTo(gameObject(), scale, AnimDuration, options());
       break;
     }
     case AnimName::UpSlidAndFadeBottomBar:
@@ -95,10 +97,10 @@ void UiAnmations::EnableAnim() {
       }
       for (auto& child : childs) {
         if (!child) continue;
-        fadeGraphicsTo(*child, 1, AnimDuration);
+        fadeGraphicsTo(*child, 1, AnimDuration, options());
         engine::Vec3 at = localPositionOf(*child);
         at.y = 0;
-        moveTo(*child, at, AnimDuration);
+        moveTo(*child, at, AnimDuration, options());
       }
       break;
     }
@@ -108,23 +110,50 @@ void UiAnmations::EnableAnim() {
 void UiAnmations::slideChildVertically(int index) {
   if (index < 0 || index >= static_cast<int>(childs.size())) return;
   if (auto* child = childs[index].get()) {
-    fadeGraphicsTo(*child, 1, AnimDuration);
+    fadeGraphicsTo(*child, 1, AnimDuration, options());
     engine::Vec3 at = localPositionOf(*child);
     at.y = 0;
-    moveTo(*child, at, AnimDuration);
+    moveTo(*child, at, AnimDuration, options());
   }
-  invoke("IndexFunc", AnimDuration / 3);
+  scheduleStep("IndexFunc", &UiAnmations::IndexFunc);
 }
 
 void UiAnmations::slideChildHorizontally(int index) {
   if (index < 0 || index >= static_cast<int>(childs.size())) return;
   if (auto* child = childs[index].get()) {
-    fadeGraphicsTo(*child, 1, AnimDuration);
+    fadeGraphicsTo(*child, 1, AnimDuration, options());
     engine::Vec3 at = localPositionOf(*child);
     at.x = objectPosition[index].x;
-    moveTo(*child, at, AnimDuration);
+    moveTo(*child, at, AnimDuration, options());
   }
-  invoke("IndexFuncLR", AnimDuration / 3);
+  scheduleStep("IndexFuncLR", &UiAnmations::IndexFuncLR);
+}
+
+TweenOptions UiAnmations::options() const {
+  TweenOptions chosen;
+  chosen.time = time;
+  return chosen;
+}
+
+void UiAnmations::scheduleStep(const char* name, void (UiAnmations::*step)()) {
+  if (time == TweenTime::Game) {
+    invoke(name, AnimDuration / 3);
+    return;
+  }
+  stopRoutine(step_.handle);
+  step_.handle = startRoutine(StepAfter(AnimDuration / 3.0, step));
+}
+
+engine::Routine UiAnmations::StepAfter(double seconds, void (UiAnmations::*step)()) {
+  co_await engine::WaitRealtime{seconds};
+  step_.handle = {};  // done: the step may schedule the next one
+  (this->*step)();
+}
+
+void UiAnmations::cancelSteps() {
+  cancelInvoke("IndexFunc");
+  cancelInvoke("IndexFuncLR");
+  stopRoutine(step_.handle);
 }
 
 void UiAnmations::IndexFunc() {
@@ -138,25 +167,24 @@ void UiAnmations::IndexFuncLR() {
 }
 
 void UiAnmations::DisableAnim() {
-  cancelInvoke("IndexFunc");
-  cancelInvoke("IndexFuncLR");
+  cancelSteps();
   if (AnimationName == AnimName::FlashAndFadeTopBar) {
-    fadeOwnImages(gameObject(), 1, AnimDuration);
+    fadeOwnImages(gameObject(), 1, AnimDuration, options());
     for (auto& child : childs) {
-      if (child) fadeGraphicsTo(*child, 0, AnimDuration);
+      if (child) fadeGraphicsTo(*child, 0, AnimDuration, options());
     }
     engine::Vec3 scale = transform().localScale();
     scale.x = 0;
-    scaleTo(gameObject(), scale, AnimDuration);
+    scaleTo(gameObject(), scale, AnimDuration, options());
     return;
   }
   for (auto& child : childs) {
     if (!child) continue;
-    fadeGraphicsTo(*child, 0, AnimDuration);
+    fadeGraphicsTo(*child, 0, AnimDuration, options());
     engine::Vec3 at = localPositionOf(*child);
     if (vertical()) at.y = UpDownAnimationScale;
     if (horizontal()) at.x = leftRightAnimationScale;
-    moveTo(*child, at, AnimDuration);
+    moveTo(*child, at, AnimDuration, options());
   }
   if (horizontal()) CurIndNum = 0;
 }

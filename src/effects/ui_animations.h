@@ -5,17 +5,21 @@
 // UiAnmations caches its direct children and their positions the first time
 // it is enabled; later changes to the children are not seen (the cached ones
 // go on being animated). Positions are UI positions (tween.h). Every tween
-// runs in game time with the tweening library's default easing (OutQuad).
+// uses the tweening library's default easing (OutQuad) and runs in game time,
+// or in real time when `time` says so (panels that open while the game is
+// paused, such as a level's completion panel).
 //
 // AnimationManager sits on a panel's parent object and plays the animations
 // of its UiAnmations children around showing and hiding it.
 
 #include <vector>
 
+#include "effects/tween.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/routine.h"
 
 namespace effects {
 
@@ -38,7 +42,8 @@ class UiAnmations : public engine::Behaviour<UiAnmations> {
   }
 
   AnimName AnimationName = AnimName::UpSlidAndFadeBottomBar;
-  float AnimDuration = 0.5f;  // seconds of game time
+  float AnimDuration = 0.5f;  // seconds, in `time`
+  TweenTime time = TweenTime::Game;
 
   // Run-time state.
   std::vector<engine::Ref<engine::GameObject>> childs;
@@ -65,6 +70,13 @@ class UiAnmations : public engine::Behaviour<UiAnmations> {
   bool horizontal() const;
   void slideChildVertically(int index);
   void slideChildHorizontally(int index);
+  // Calls `step` a third of AnimDuration from now, in `time`.
+  void scheduleStep(const char* name, void (UiAnmations::*step)());
+  void cancelSteps();
+  engine::Routine StepAfter(double seconds, void (UiAnmations::*step)());
+  TweenOptions options() const;
+
+  engine::OwnRoutine step_;
 };
 
 class AnimationManager : public engine::Behaviour<AnimationManager> {

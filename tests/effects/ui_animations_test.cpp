@@ -115,6 +115,27 @@ TEST(UiAnimationsKindsTest, SlidesStartOffScreenAndArriveAThirdOfTheDurationApar
   }
 }
 
+// Completion and failure panels open with the game paused: in real time the
+// children still arrive one after another; in game time they wait.
+TEST(UiAnimationsKindsTest, RealTimeAnimationsRunWhileTheGameIsPaused) {
+  for (TweenTime time : {TweenTime::Real, TweenTime::Game}) {
+    for (AnimName kind : kAllKinds) {
+      SCOPED_TRACE(static_cast<int>(kind) * 10 + static_cast<int>(time));
+      PanelRig f;
+      f.engine.setTimeScale(0);
+      auto& anim = f.panel.addComponent<UiAnmations>();
+      anim.AnimationName = kind;
+      anim.AnimDuration = PanelRig::kDuration;
+      anim.time = time;
+      f.panel.setActive(true);
+      f.run(3);
+      for (auto* button : f.buttons) {
+        EXPECT_EQ(f.minAlpha(*button), time == TweenTime::Real ? 1 : 0);
+      }
+    }
+  }
+}
+
 TEST_F(UiAnimationsTest, KeepsAnimatingTheChildrenCachedAtTheFirstEnabling) {
   auto& anim = animate(AnimName::UpSlidAndFadeBottomBar);
   run(2);
