@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -28,6 +29,7 @@ namespace {
 constexpr const char* kScriptHelp =
     R"(Scripts (--script FILE): one command a line; '#' starts a comment.
   run SECONDS              advance real time at the target frame rate
+  measure SECONDS          run, timing each frame on the wall clock; print fps and percentiles
   frames N                 run N frames
   click PATH               press the button at PATH, e.g. Canvas/Menu/PlayButton
   key NAME down|up         a key goes down or up (e.g. space, left, escape, w)
@@ -138,7 +140,45 @@ std::filesystem::path defaultDataDir() {
   return std::filesystem::current_path() / "offroad-data";
 }
 
+std::filesystem::path benchmarkScript() {
+  return content::assetsDir() / "benchmark" / "career_drive.txt";
+}
+
+namespace {
+
+// A fresh data folder for one benchmark run, removed afterwards: the
+// benchmark never touches the player's own progress.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    path_ = std::filesystem::temp_directory_path() / ("offroad-benchmark-" + std::to_string(stamp));
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+int runBenchmark(RunOptions options) {
+  const ScratchFolder data;
+  options.benchmark = false;
+  options.dataDir = data.path();
+  options.script = benchmarkScript();
+  options.vsync = false;
+  options.headless = false;
+  return runGame(options);
+}
+
+}  // namespace
+
 int runGame(const RunOptions& options) {
+  if (options.benchmark) return runBenchmark(options);
   std::string scriptText;
   ParsedScript script;
   if (!options.script.empty()) {
@@ -201,6 +241,19 @@ int runGame(const RunOptions& options) {
     };
   }
   const int code = ScriptRunner::exitCode(runner.run(script));
+  if (window && runner.lastMeasure.frames > 0) {
+    // What drawing nothing costs at this size: the floor under the game's figures.
+    const FrameStats bare = frameStats(window->clearAndSwapTimes(runner.lastMeasure.frames));
+    std::cout << "benchmark: " << options.width << "x" << options.height << "\n"
+              << "  game:           " << describe(runner.lastMeasure) << "\n"
+              << "  clear and swap: " << describe(bare) << "\n";
+    if (runner.lastMeasure.framesPerSecond > 0) {
+      char ratio[32];
+      std::snprintf(ratio, sizeof ratio, "%.1f",
+                    bare.framesPerSecond / runner.lastMeasure.framesPerSecond);
+      std::cout << "  a game frame takes " << ratio << " times as long as a bare one\n";
+    }
+  }
   if (window && !options.screenshot.empty()) {
     std::string error;
     if (!window->screenshot(options.screenshot, &error)) {
@@ -253,6 +306,12 @@ int gameMain(int argc, char** argv) {
       });
   cli.add_flag("--analytics-unavailable", options.analyticsUnavailable,
                "Make the analytics start-up fail (for tests)");
+  auto* benchmark = cli.add_flag(
+      "--benchmark", options.benchmark,
+      "Drive a fixed route through career level 1 in a window (fresh save, vsync off), then "
+      "print frames per second and frame-time percentiles against a bare clear-and-swap loop");
+  benchmark->excludes("--headless");
+  benchmark->excludes("--script");
   cli.add_option("--max-seconds", options.maxSeconds,
                  "Stop after this much game-run real time (0: no limit)")
       ->check(CLI::NonNegativeNumber);

@@ -25,10 +25,16 @@ struct RunOptions {
   bool vsync = true;
   long frames = 0;                   // quit after this many frames (0: no limit)
   std::filesystem::path screenshot;  // PNG of the last frame (empty: none)
+  // Drive the bundled benchmark route in a window with a fresh save, print
+  // the frame rate against a bare clear-and-swap loop, and exit.
+  bool benchmark = false;
 };
 
 // $XDG_DATA_HOME/offroad, else ~/.local/share/offroad, else ./offroad-data.
 std::filesystem::path defaultDataDir();
+
+// assets/benchmark/career_drive.txt: what --benchmark plays.
+std::filesystem::path benchmarkScript();
 
 // Runs the game; returns the process exit code.
 int runGame(const RunOptions& options);

@@ -1,7 +1,10 @@
 #include "app/script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -79,10 +82,10 @@ std::string checkArguments(const ScriptCommand& c) {
   };
   double number = 0;
   long whole = 0;
-  if (c.name == "run") {
+  if (c.name == "run" || c.name == "measure") {
     if (auto e = count(1); !e.empty()) return e;
     if (!parseNumber(a[0], number) || number < 0)
-      return "run needs seconds >= 0, got '" + a[0] + "'";
+      return c.name + " needs seconds >= 0, got '" + a[0] + "'";
   } else if (c.name == "frames") {
     if (auto e = count(1); !e.empty()) return e;
     if (!parseCount(a[0], whole)) return "frames needs a whole number >= 0, got '" + a[0] + "'";
@@ -250,6 +253,50 @@ void ScriptRunner::advance(double seconds) {
   }
 }
 
+void ScriptRunner::measure(double seconds) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> times;
+  double remaining = seconds;
+  while (remaining > 1e-9 && !engine_.app().quitRequested() && !timeIsUp()) {
+    const double frame = std::min(engine_.app().targetFrameSeconds(), remaining);
+    const auto begin = Clock::now();
+    engine_.tick(frame);
+    if (afterFrame) afterFrame();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+    remaining -= frame;
+  }
+  lastMeasure = frameStats(std::move(times));
+}
+
+FrameStats frameStats(std::vector<double> milliseconds) {
+  FrameStats stats;
+  if (milliseconds.empty()) return stats;
+  std::sort(milliseconds.begin(), milliseconds.end());
+  const auto rank = [&](double percent) {
+    const auto n = static_cast<double>(milliseconds.size());
+    const auto index = static_cast<std::size_t>(std::ceil(percent / 100 * n)) - 1;
+    return milliseconds[std::min(index, milliseconds.size() - 1)];
+  };
+  double total = 0;
+  for (double ms : milliseconds) total += ms;
+  stats.frames = static_cast<long>(milliseconds.size());
+  stats.framesPerSecond = total > 0 ? 1000.0 * static_cast<double>(stats.frames) / total : 0;
+  stats.p50 = rank(50);
+  stats.p95 = rank(95);
+  stats.p99 = rank(99);
+  stats.worst = milliseconds.back();
+  return stats;
+}
+
+std::string describe(const FrameStats& stats) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "%ld frames, %.1f fps, frame time p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, "
+                "worst %.2f ms",
+                stats.frames, stats.framesPerSecond, stats.p50, stats.p95, stats.p99, stats.worst);
+  return text;
+}
+
 void ScriptRunner::advanceFrames(long frames) {
   for (long i = 0; i < frames && !engine_.app().quitRequested() && !timeIsUp(); ++i) {
     engine_.tick(engine_.app().targetFrameSeconds());
@@ -261,6 +308,9 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
   const auto& a = c.arguments;
   if (c.name == "run") {
     advance(std::stod(a[0]));
+  } else if (c.name == "measure") {
+    measure(std::stod(a[0]));
+    out_ << "measure: " << describe(lastMeasure) << "\n";
   } else if (c.name == "frames") {
     advanceFrames(std::stol(a[0]));
   } else if (c.name == "click") {

@@ -4,6 +4,8 @@
 //
 //   # comments and blank lines are skipped
 //   run SECONDS            advance real time at the target frame rate
+//   measure SECONDS        run, timing every frame (game and drawing) on the wall
+//                          clock, then print the frame rate and frame-time percentiles
 //   frames N               run N frames
 //   click PATH             press the button at PATH ("Canvas/Menu/PlayButton")
 //   key NAME down|up       a key goes down or up
@@ -60,6 +62,17 @@ struct ParsedScript {
 // Checks every line before anything runs, so a typo late in a script costs nothing.
 ParsedScript parseScript(std::string_view text);
 
+// Frame times of a measured stretch, in milliseconds.
+struct FrameStats {
+  long frames = 0;
+  double framesPerSecond = 0;
+  double p50 = 0, p95 = 0, p99 = 0, worst = 0;
+};
+// Percentiles by nearest rank; all zero for no frames.
+FrameStats frameStats(std::vector<double> milliseconds);
+// "N frames, F fps, frame time p50 A ms, p95 B ms, p99 C ms, worst D ms"
+std::string describe(const FrameStats& stats);
+
 enum class ScriptOutcome {
   Finished,  // every command ran
   Quit,      // the script or the game asked to quit
@@ -88,6 +101,9 @@ class ScriptRunner {
   // Writes the window's picture for `screenshot`; empty in headless runs.
   std::function<bool(const std::string& file, std::string* error)> screenshot;
 
+  // What the last `measure` found.
+  FrameStats lastMeasure;
+
   ScriptOutcome run(const ParsedScript& script);
   static int exitCode(ScriptOutcome outcome);
 
@@ -96,6 +112,7 @@ class ScriptRunner {
   bool fail(const ScriptCommand& command, const std::string& what);
   void advance(double seconds);
   void advanceFrames(long frames);
+  void measure(double seconds);
   bool timeIsUp() const;
   void dumpTree();
   bool dumpAnalytics(const std::string& kind);

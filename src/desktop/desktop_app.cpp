@@ -302,6 +302,21 @@ bool Desktop::present() {
   return !d.closed;
 }
 
+std::vector<double> Desktop::clearAndSwapTimes(long frames) {
+  using Clock = std::chrono::steady_clock;
+  Impl& d = *impl_;
+  std::vector<double> times;
+  for (long i = 0; i < frames && !d.closed; ++i) {
+    const auto begin = Clock::now();
+    d.pumpEvents(false);
+    glClearColor(kSky[0], kSky[1], kSky[2], kSky[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    d.window->swap();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+  }
+  return times;
+}
+
 bool Desktop::screenshot(const std::filesystem::path& file, std::string* error) {
   Impl& d = *impl_;
   d.draw();

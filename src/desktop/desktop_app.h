@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop/window.h"
 #include "engine/engine.h"
@@ -46,6 +47,9 @@ class Desktop {
   // closing; the script is the player) and draws the current state.
   // False once the window was closed.
   bool present();
+  // Milliseconds of each of `frames` frames that only clear the window and
+  // swap (vsync as opened): what a frame costs before anything is drawn.
+  std::vector<double> clearAndSwapTimes(long frames);
   // Draws the current state and writes it as a PNG.
   bool screenshot(const std::filesystem::path& file, std::string* error);
 

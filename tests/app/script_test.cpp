@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -44,12 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "touch 10 20 move\nset-online no\nexpect-scene Menu\n"
                                 "expect-active A yes\nexpect-text A/T Hello world\ndump-prefs\n"
                                 "dump-save\ndump-tree\nwait-active A/B no 2.5\nautopilot on\n"
-                                "play-level parking 30\n"
+                                "play-level parking 30\nmeasure 0.5\n"
                                 "quit\n",
                                 0, ""},
                       ParseCase{"unknownCommand", "run 1\nfly 3\n", 2, "unknown command 'fly'"},
                       ParseCase{"negativeSeconds", "run -1\n", 1, "seconds"},
                       ParseCase{"notANumber", "run soon\n", 1, "'soon'"},
+                      ParseCase{"measureNegative", "measure -2\n", 1, "measure needs seconds"},
                       ParseCase{"fractionalFrames", "frames 2.5\n", 1, "whole number"},
                       ParseCase{"missingArgument", "click\n", 1, "takes 1"},
                       ParseCase{"extraArgument", "quit now\n", 1, "takes 0"},
@@ -242,6 +244,36 @@ TEST_F(ScriptRunnerTest, QuitEndsTheScriptAndMaxSecondsCapsIt) {
   runner.maxSeconds = 2;
   EXPECT_EQ(runner.run(parseScript("run 10\nexpect-scene Nowhere\n")), ScriptOutcome::Finished);
   EXPECT_NEAR(other.clock().unscaledTime(), 2.0, 1e-9);
+}
+
+TEST_F(ScriptRunnerTest, MeasureRunsItsSecondsAndPrintsTheFrameTimes) {
+  ScriptRunner runner(engine, out);
+  const double before = engine.clock().unscaledTime();
+  int drawn = 0;
+  runner.afterFrame = [&drawn] { ++drawn; };
+  ASSERT_EQ(runner.run(parseScript("measure 1\n")), ScriptOutcome::Finished);
+  EXPECT_NEAR(engine.clock().unscaledTime() - before, 1.0, 1e-9);
+  const long frames = std::lround(1.0 / engine.app().targetFrameSeconds());
+  EXPECT_EQ(runner.lastMeasure.frames, frames);
+  EXPECT_EQ(drawn, frames) << "every measured frame is drawn";
+  EXPECT_NE(out.str().find("measure: " + std::to_string(frames) + " frames, "), std::string::npos)
+      << out.str();
+}
+
+TEST(FrameStatsTest, PercentilesByNearestRank) {
+  std::vector<double> times;
+  for (int i = 100; i >= 1; --i) times.push_back(i);  // 1..100 ms, unsorted
+  const FrameStats stats = frameStats(times);
+  EXPECT_EQ(stats.frames, 100);
+  EXPECT_EQ(stats.p50, 50);
+  EXPECT_EQ(stats.p95, 95);
+  EXPECT_EQ(stats.p99, 99);
+  EXPECT_EQ(stats.worst, 100);
+  EXPECT_NEAR(stats.framesPerSecond, 100 * 1000.0 / 5050, 1e-9);
+
+  EXPECT_EQ(frameStats({16}).p99, 16) << "one frame is every percentile";
+  EXPECT_EQ(frameStats({}).frames, 0);
+  EXPECT_EQ(frameStats({}).framesPerSecond, 0);
 }
 
 // --- The executable ---------------------------------------------------------
