@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "desktop/audio_output.h"
 #include "desktop/gamepad.h"
 #include "desktop/input_bindings.h"
 #include "desktop/reference_view.h"
@@ -40,6 +41,7 @@ struct Desktop::Impl {
   // After the window, so they go before it.
   ActionMapper actions{engine.input()};
   std::unique_ptr<Gamepads> gamepads;
+  std::unique_ptr<AudioOutput> audio;
   SceneRenderer scene;
   UiRenderer ui;
   ReferenceView view;
@@ -248,6 +250,7 @@ std::unique_ptr<Desktop> Desktop::open(engine::Engine& engine, const DesktopOpti
   if (!impl->window) return nullptr;
   if (!options.bindingsFile.empty()) impl->actions.setBindings(loadBindings(options.bindingsFile));
   impl->gamepads = std::make_unique<Gamepads>(impl->actions);
+  impl->audio = std::make_unique<AudioOutput>();
   const std::filesystem::path font = findFont(options.assetsDir);
   if (font.empty()) {
     if (error) *error = "no font found (assets/fonts/game.ttf or fonts-dejavu-core)";
@@ -271,6 +274,7 @@ int Desktop::run() {
     last = now;
     // The engine caps a long frame and the physics steps it takes.
     d.engine.tick(seconds);
+    d.audio->update(d.engine);
     d.draw();
     ++frames;
     const bool lastFrame =

@@ -10,12 +10,16 @@
 #include <cstdint>
 #include <numbers>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "desktop/gl_program.h"
 #include "desktop/scene_meshes.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/particles.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render.h"
 
 namespace desktop {
@@ -54,13 +58,13 @@ layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec3 vColor;
+out vec4 vColor;
 flat out float vUnlit;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
-  vColor = aColor.rgb * iColor.rgb;
+  vColor = vec4(aColor.rgb * iColor.rgb, iColor.a);
   vUnlit = iNormal0.w;
   gl_Position = uViewProjection * world;
 }
@@ -69,7 +73,7 @@ void main() {
 constexpr const char* kMeshFragmentShader = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec3 vColor;
+in vec4 vColor;
 flat in float vUnlit;
 uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;
@@ -79,8 +83,8 @@ void main() {
   float len = length(vNormal);
   vec3 normal = len > 1e-8 ? vNormal / len : vec3(0.0);
   float diffuse = max(dot(normal, -uLightDirection), 0.0);
-  vec3 lit = vColor * (uAmbient + uLightColor * diffuse);
-  fragColor = vec4(fogged(mix(lit, vColor, vUnlit), vWorld), 1.0);
+  vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
+  fragColor = vec4(fogged(mix(lit, vColor.rgb, vUnlit), vWorld), vColor.a);
 }
 )";
 
@@ -102,6 +106,45 @@ in vec3 vWorld;
 in vec3 vColor;
 out vec4 fragColor;
 void main() { fragColor = vec4(fogged(vColor, vWorld), 1.0); }
+)";
+
+// Flat quads (particles facing the camera, shadows lying on the ground):
+// per instance the centre, the two half axes and the colour; the four
+// corners come from the vertex number as a triangle strip.
+constexpr const char* kSpriteVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 iCentre;
+layout(location = 1) in vec3 iAxisU;
+layout(location = 2) in vec3 iAxisV;
+layout(location = 3) in vec4 iColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vCorner;
+void main() {
+  vCorner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+  vWorld = iCentre + iAxisU * vCorner.x + iAxisV * vCorner.y;
+  vColor = iColor;
+  gl_Position = uViewProjection * vec4(vWorld, 1.0);
+}
+)";
+
+// A round spot, solid out to uSolid of its radius and fading to nothing at
+// its edge. Added light (uAdditive) fades into the fog instead of taking its
+// colour.
+constexpr const char* kSpriteFragmentShader = R"(
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vCorner;
+uniform float uSolid;
+uniform float uAdditive;
+out vec4 fragColor;
+void main() {
+  float alpha = vColor.a * (1.0 - smoothstep(uSolid, 1.0, length(vCorner)));
+  if (alpha <= 0.002) discard;
+  float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  vec3 colour = mix(fogged(vColor.rgb, vWorld), vColor.rgb, uAdditive);
+  fragColor = vec4(colour, alpha * mix(1.0, 1.0 - fog, uAdditive));
+}
 )";
 
 // One triangle over the whole screen. Each pixel takes the sky colour of the
@@ -134,6 +177,15 @@ void main() {
 // along +z, a little from the left.
 constexpr Vec3 kDefaultSunDirection{0.35f, -1.0f, 0.55f};
 constexpr float kDefaultFieldOfView = 60;
+// Shadows: how dark right under a caster on the ground, the height above the
+// ground (metres) at which they have faded out, how far down the ground is
+// looked for, how far above it they lie (against flicker), and how much
+// wider than the caster's footprint they spread.
+constexpr float kShadowAlpha = 0.55f;
+constexpr float kShadowFadeHeight = 6;
+constexpr float kShadowReach = 30;
+constexpr float kShadowLift = 0.03f;
+constexpr float kShadowSpread = 1.2f;
 // A custom mesh no renderer has drawn for this many frames leaves the GPU.
 constexpr std::uint64_t kUnusedMeshFrames = 600;
 
@@ -197,6 +249,7 @@ struct View {
   Mat4 viewProjection;
   Vec3 position;
   Vec3 forward{0, 0, 1};
+  Vec3 right{1, 0, 0}, up{0, 1, 0};
   bool orthographic = false;
   // Screen (x, y, 1) to the way a pixel looks, for the sky.
   std::array<float, 9> rays{};
@@ -222,6 +275,14 @@ struct Instance {
   float color[4];
 };
 static_assert(sizeof(Instance) == 32 * sizeof(float));
+
+// One flat quad as the sprite shader reads it.
+struct Sprite {
+  Vec3 centre;
+  Vec3 axisU, axisV;  // half the quad's sides
+  float color[4];
+};
+static_assert(sizeof(Sprite) == 13 * sizeof(float));
 
 struct LineVertex {
   Vec3 position;
@@ -317,6 +378,18 @@ struct Queued {
   const GpuMesh* mesh;
   bool mirrored;  // a negative scale turns its triangles inside out
   Instance instance;
+  float distance = 0;  // metres from the camera (for the see-through ones)
+};
+
+// Something blended over the scene, drawn far to near: a see-through mesh
+// (an instance in the instance buffer) or a particle system (a run of
+// sprites in the sprite buffer).
+struct Blended {
+  float distance;
+  bool particles;
+  std::size_t first;  // instance or sprite
+  std::size_t count;  // sprites
+  bool additive;
 };
 
 }  // namespace
@@ -324,8 +397,9 @@ struct Queued {
 struct SceneRenderer::Impl {
   void* context = nullptr;  // the SDL_GLContext the objects below belong to
   bool ready = false;
-  GLuint meshProgram = 0, lineProgram = 0, skyProgram = 0;
+  GLuint meshProgram = 0, lineProgram = 0, skyProgram = 0, spriteProgram = 0;
   GLuint instanceBuffer = 0, lineBuffer = 0, lineVao = 0, skyVao = 0;
+  GLuint spriteBuffer = 0, spriteVao = 0;
   std::array<GpuMesh, kPrimitiveCount> primitives;
   std::unordered_map<const engine::MeshData*, CachedMesh> meshes;
   std::uint64_t frame = 0;
@@ -339,16 +413,25 @@ struct SceneRenderer::Impl {
   struct {
     GLint rays, top, horizon;
   } skyUniforms{};
+  struct {
+    GLint viewProjection, cameraPosition, fog, fogColor, solid, additive;
+  } spriteUniforms{};
 
   // Per-frame scratch, kept to save allocations.
   std::vector<Queued> queue;
+  std::vector<Queued> seeThrough;  // meshes whose colour has alpha below 1
   std::vector<Instance> instances;
+  std::vector<Sprite> sprites;  // the frame's shadows first, then its particles
+  std::size_t shadowSprites = 0;
+  std::vector<Blended> blended;
+  std::vector<std::pair<float, std::size_t>> depthOrder;
   std::vector<LineVertex> lineVertices;
   SceneDrawStats stats;
 
   // Each kind of bad input is reported once, not every frame.
   bool warnedNotReady = false, warnedSize = false, warnedCamera = false, warnedCameraPose = false,
-       warnedTransform = false, warnedShape = false, warnedLine = false, warnedGl = false;
+       warnedTransform = false, warnedShape = false, warnedLine = false, warnedGl = false,
+       warnedParticles = false;
 
   ~Impl() { release(); }
 
@@ -357,21 +440,21 @@ struct SceneRenderer::Impl {
     // Without their context current there is nothing to delete them from
     // (the context took them with it when it went).
     if (context && SDL_GL_GetCurrentContext() == context) {
-      for (GLuint program : {meshProgram, lineProgram, skyProgram}) {
+      for (GLuint program : {meshProgram, lineProgram, skyProgram, spriteProgram}) {
         if (program) glDeleteProgram(program);
       }
-      for (GLuint buffer : {instanceBuffer, lineBuffer}) {
+      for (GLuint buffer : {instanceBuffer, lineBuffer, spriteBuffer}) {
         if (buffer) glDeleteBuffers(1, &buffer);
       }
-      for (GLuint vao : {lineVao, skyVao}) {
+      for (GLuint vao : {lineVao, skyVao, spriteVao}) {
         if (vao) glDeleteVertexArrays(1, &vao);
       }
       for (GpuMesh& mesh : primitives) mesh.release();
       for (auto& [key, cached] : meshes) cached.gpu.release();
     }
     context = nullptr;
-    meshProgram = lineProgram = skyProgram = 0;
-    instanceBuffer = lineBuffer = lineVao = skyVao = 0;
+    meshProgram = lineProgram = skyProgram = spriteProgram = 0;
+    instanceBuffer = lineBuffer = lineVao = skyVao = spriteBuffer = spriteVao = 0;
     primitives = {};
     meshes.clear();
   }
@@ -383,6 +466,9 @@ struct SceneRenderer::Impl {
     if (!lineProgram) return false;
     skyProgram = linkProgram(kSkyVertexShader, kSkyFragmentShader, "scene", error);
     if (!skyProgram) return false;
+    spriteProgram =
+        linkProgram(kSpriteVertexShader, withFog(kSpriteFragmentShader), "scene", error);
+    if (!spriteProgram) return false;
     meshUniforms = {glGetUniformLocation(meshProgram, "uViewProjection"),
                     glGetUniformLocation(meshProgram, "uCameraPosition"),
                     glGetUniformLocation(meshProgram, "uFog"),
@@ -397,6 +483,12 @@ struct SceneRenderer::Impl {
     skyUniforms = {glGetUniformLocation(skyProgram, "uRays"),
                    glGetUniformLocation(skyProgram, "uTop"),
                    glGetUniformLocation(skyProgram, "uHorizon")};
+    spriteUniforms = {glGetUniformLocation(spriteProgram, "uViewProjection"),
+                      glGetUniformLocation(spriteProgram, "uCameraPosition"),
+                      glGetUniformLocation(spriteProgram, "uFog"),
+                      glGetUniformLocation(spriteProgram, "uFogColor"),
+                      glGetUniformLocation(spriteProgram, "uSolid"),
+                      glGetUniformLocation(spriteProgram, "uAdditive")};
 
     glGenBuffers(1, &instanceBuffer);
     for (int shape = 0; shape < kPrimitiveCount; ++shape) {
@@ -418,6 +510,18 @@ struct SceneRenderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
     glGenVertexArrays(1, &skyVao);
+
+    glGenVertexArrays(1, &spriteVao);
+    glGenBuffers(1, &spriteBuffer);
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
+    for (GLuint location = 0; location <= 3; ++location) {
+      glEnableVertexAttribArray(location);
+      glVertexAttribDivisor(location, 1);
+    }
+    pointSprites(0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (const GLenum code = takeGlError(); code != GL_NO_ERROR) {
       return setError(error,
                       "scene buffers cannot be made (OpenGL error " + std::to_string(code) + ")");
@@ -504,6 +608,8 @@ struct SceneRenderer::Impl {
     view.viewProjection = projection * toView;
     view.position = position;
     view.forward = forward;
+    view.right = right;
+    view.up = up;
     view.orthographic = orthographic;
     view.rays = skyRays(rotation, orthographic ? kDefaultFieldOfView : fieldOfView, aspect);
     return true;
@@ -567,10 +673,14 @@ struct SceneRenderer::Impl {
     }
   }
 
-  void queueRenderers(const engine::Engine& engine) {
+  void queueRenderers(const engine::Engine& engine, const View& view) {
     queue.clear();
+    seeThrough.clear();
+    sprites.clear();
     for (const engine::MeshRenderer* renderer : engine.findObjectsOfType<engine::MeshRenderer>()) {
       if (!renderer->isActiveAndEnabled()) continue;
+      const float alpha = renderer->material.color.a;
+      if (alpha <= 0) continue;  // wholly clear (a NaN counts as opaque)
       const GpuMesh* mesh = nullptr;
       if (renderer->mesh) {
         mesh = customMesh(renderer->mesh);
@@ -607,7 +717,10 @@ struct SceneRenderer::Impl {
       const Vec3 n[3] = {Vec3::cross(c1, c2) * sign, Vec3::cross(c2, c0) * sign,
                          Vec3::cross(c0, c1) * sign};
 
-      Queued& queued = queue.emplace_back();
+      if (renderer->castShadow) queueShadow(engine, *renderer, model);
+      const bool opaque = !(alpha < 1);
+      Queued& queued = (opaque ? queue : seeThrough).emplace_back();
+      queued.distance = Vec3::distance(model.column(3), view.position);
       queued.mesh = mesh;
       queued.mirrored = determinant < 0;
       std::copy(model.m.begin(), model.m.end(), queued.instance.model);
@@ -622,8 +735,9 @@ struct SceneRenderer::Impl {
       queued.instance.color[0] = color.r;
       queued.instance.color[1] = color.g;
       queued.instance.color[2] = color.b;
-      queued.instance.color[3] = color.a;
+      queued.instance.color[3] = opaque ? 1.0f : color.a;
     }
+    shadowSprites = sprites.size();
     std::stable_sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) {
       if (a.mesh != b.mesh) return std::less<const GpuMesh*>()(a.mesh, b.mesh);
       return a.mirrored < b.mirrored;
@@ -642,7 +756,7 @@ struct SceneRenderer::Impl {
   }
 
   void drawMeshes(const engine::Engine& engine, const View& view) {
-    if (queue.empty()) return;
+    if (queue.empty() && seeThrough.empty()) return;
     const engine::RenderSettings& settings = engine.renderSettings();
 
     // The first enabled light on an active object, or the default sun.
@@ -667,6 +781,7 @@ struct SceneRenderer::Impl {
 
     instances.clear();
     for (const Queued& queued : queue) instances.push_back(queued.instance);
+    for (const Queued& queued : seeThrough) instances.push_back(queued.instance);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                  instances.data(), GL_STREAM_DRAW);
@@ -694,6 +809,185 @@ struct SceneRenderer::Impl {
     }
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
+  }
+
+  // Points the sprite attributes at sprite `first` of the bound sprite buffer.
+  static void pointSprites(std::size_t first) {
+    const std::size_t base = first * sizeof(Sprite);
+    const std::size_t offsets[4] = {offsetof(Sprite, centre), offsetof(Sprite, axisU),
+                                    offsetof(Sprite, axisV), offsetof(Sprite, color)};
+    for (GLuint location = 0; location < 4; ++location) {
+      glVertexAttribPointer(location, location == 3 ? 4 : 3, GL_FLOAT, GL_FALSE, sizeof(Sprite),
+                            reinterpret_cast<void*>(base + offsets[location]));
+    }
+  }
+
+  // A dark blob on the ground below the shape `model` places: straight
+  // down from it, found by a ray through the physics world (past the
+  // caster's own body) or, without one, at the shape's lowest point.
+  void queueShadow(const engine::Engine& engine, const engine::MeshRenderer& renderer,
+                   const Mat4& model) {
+    const Vec3 centre = model.column(3);
+    const Vec3 axes[3] = {model.column(0), model.column(1), model.column(2)};
+    const float below = 0.5f * (std::fabs(axes[0].y) + std::fabs(axes[1].y) + std::fabs(axes[2].y));
+    const float bottom = centre.y - below;
+    Vec3 ground{centre.x, bottom, centre.z};
+    Vec3 normal = Vec3::up();
+    if (engine.hasPhysics()) {
+      // Only read here; the engine has no const way to it.
+      const engine::PhysicsWorld& world = const_cast<engine::Engine&>(engine).physics();
+      engine::RaycastQuery query;
+      query.ignore = renderer.gameObject().getComponentInParent<engine::Rigidbody>();
+      // From inside a body of its own (ignored), else from just under the
+      // shape, so that a collider of its own size is not met.
+      query.origin = query.ignore ? centre : Vec3{centre.x, bottom - 0.01f, centre.z};
+      query.direction = {0, -1, 0};
+      query.maxDistance = (query.origin.y - bottom) + kShadowReach;
+      engine::RaycastHit hit;
+      if (world.raycast(query, hit) && hit.normal.y > 0.2f) {
+        ground = hit.point;
+        normal = hit.normal.normalized();
+      }
+    }
+    const float height = std::max(bottom - ground.y, 0.0f);
+    const float strength = kShadowAlpha * (1 - std::min(height / kShadowFadeHeight, 1.0f));
+    if (!(strength > 0)) return;
+    // The two axes of the shape that lie flattest, laid on the ground.
+    int steep = 0;
+    for (int a = 1; a < 3; ++a) {
+      if (std::fabs(Vec3::dot(axes[a].normalized(), normal)) >
+          std::fabs(Vec3::dot(axes[steep].normalized(), normal)))
+        steep = a;
+    }
+    auto flat = [&](Vec3 axis) {
+      return (axis - normal * Vec3::dot(axis, normal)) * (0.5f * kShadowSpread);
+    };
+    Sprite& sprite = sprites.emplace_back();
+    sprite.centre = ground + normal * kShadowLift;
+    sprite.axisU = flat(axes[(steep + 1) % 3]);
+    sprite.axisV = flat(axes[(steep + 2) % 3]);
+    sprite.color[0] = sprite.color[1] = sprite.color[2] = 0;
+    sprite.color[3] = strength;
+    if (!finite(sprite.centre) || !finite(sprite.axisU) || !finite(sprite.axisV))
+      sprites.pop_back();
+  }
+
+  // Every live particle as a quad facing the camera, each system's far to
+  // near; then the see-through meshes beside them, all ordered far to near.
+  void queueBlended(const engine::Engine& engine, const View& view) {
+    blended.clear();
+    for (const engine::ParticleSystem* system :
+         engine.findObjectsOfType<engine::ParticleSystem>()) {
+      if (!system->isActiveAndEnabled() || system->particles().empty()) continue;
+      const std::vector<engine::Particle>& particles = system->particles();
+      depthOrder.clear();
+      for (std::size_t i = 0; i < particles.size(); ++i) {
+        const Vec3 at = system->worldPosition(particles[i]);
+        if (!finite(at)) continue;
+        depthOrder.emplace_back(Vec3::dot(at - view.position, view.forward), i);
+      }
+      if (depthOrder.size() < particles.size() && !warnedParticles) {
+        engine::log::warning("scene: particles of '" + system->gameObject().name() +
+                             "' are at places that are not numbers; those are not drawn");
+        warnedParticles = true;
+      }
+      std::sort(depthOrder.begin(), depthOrder.end(),
+                [](const auto& a, const auto& b) { return a.first > b.first; });
+      const std::size_t first = sprites.size();
+      Vec3 sum;
+      for (const auto& [depth, index] : depthOrder) {
+        const engine::Particle& particle = particles[index];
+        const float size = system->sizeOf(particle);
+        if (!(size > 0) || !std::isfinite(size)) continue;
+        const Color color = system->colorOf(particle);
+        Sprite& sprite = sprites.emplace_back();
+        sprite.centre = system->worldPosition(particle);
+        sprite.axisU = view.right * (size * 0.5f);
+        sprite.axisV = view.up * (size * 0.5f);
+        const float channels[4] = {color.r, color.g, color.b, color.a};
+        for (int c = 0; c < 4; ++c) {
+          sprite.color[c] = std::isfinite(channels[c]) ? std::clamp(channels[c], 0.0f, 1.0f) : 0;
+        }
+        sum += sprite.centre;
+      }
+      const std::size_t count = sprites.size() - first;
+      if (count == 0) continue;
+      const Vec3 middle = sum / static_cast<float>(count);
+      blended.push_back(
+          {Vec3::distance(middle, view.position), true, first, count, system->additive});
+    }
+    for (std::size_t i = 0; i < seeThrough.size(); ++i) {
+      blended.push_back({seeThrough[i].distance, false, queue.size() + i, 1, false});
+    }
+    std::stable_sort(blended.begin(), blended.end(),
+                     [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+  }
+
+  // Shadows, then the blended things far to near, over the opaque scene:
+  // tested against its depth, leaving it as it is.
+  void drawBlended(const engine::Engine& engine, const View& view) {
+    if (sprites.empty() && blended.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    if (!sprites.empty()) {
+      glUseProgram(spriteProgram);
+      glUniformMatrix4fv(spriteUniforms.viewProjection, 1, GL_FALSE, view.viewProjection.m.data());
+      setFog(spriteUniforms.fog, spriteUniforms.fogColor, spriteUniforms.cameraPosition,
+             engine.renderSettings(), view);
+      glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.size() * sizeof(Sprite)),
+                   sprites.data(), GL_STREAM_DRAW);
+    }
+    // Colour is blended; the framebuffer's own alpha stays.
+    auto blend = [](bool additive) {
+      glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO,
+                          GL_ONE);
+    };
+    auto sprite = [&](std::size_t first, std::size_t count, float solid, bool additive) {
+      glUseProgram(spriteProgram);
+      glDisable(GL_CULL_FACE);  // seen from either side
+      blend(additive);
+      glUniform1f(spriteUniforms.solid, solid);
+      glUniform1f(spriteUniforms.additive, additive ? 1.0f : 0.0f);
+      glBindVertexArray(spriteVao);
+      glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
+      pointSprites(first);
+      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+      ++stats.drawCalls;
+    };
+    if (shadowSprites > 0) {
+      // Pulled towards the camera a little, so the ground they lie on does not hide them.
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1, -2);
+      sprite(0, shadowSprites, 0.3f, false);
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      stats.shadows += static_cast<int>(shadowSprites);
+    }
+    for (const Blended& item : blended) {
+      if (item.particles) {
+        sprite(item.first, item.count, 0.4f, item.additive);
+        stats.particles += static_cast<int>(item.count);
+        continue;
+      }
+      const Queued& queued = seeThrough[item.first - queue.size()];
+      glUseProgram(meshProgram);
+      glEnable(GL_CULL_FACE);
+      glFrontFace(queued.mirrored ? GL_CCW : GL_CW);
+      blend(false);
+      glBindVertexArray(queued.mesh->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+      GpuMesh::pointInstances(item.first);
+      glDrawElementsInstanced(GL_TRIANGLES, queued.mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+      ++stats.drawCalls;
+      ++stats.objects;
+      ++stats.seeThrough;
+    }
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
   }
 
   // Each segment is a flat ribbon `width` metres wide, turned to face the camera.
@@ -810,9 +1104,11 @@ void SceneRenderer::draw(const engine::Engine& engine, int width, int height) {
   d.drawSky(engine.renderSettings(),
             seen ? view.rays : skyRays(Quat::identity(), kDefaultFieldOfView, aspect));
   if (seen) {
-    d.queueRenderers(engine);
+    d.queueRenderers(engine, view);
+    d.queueBlended(engine, view);
     d.drawMeshes(engine, view);
     d.drawLines(engine, view);
+    d.drawBlended(engine, view);
   }
   d.sweepMeshes();
   d.stats.cachedMeshes = static_cast<int>(d.meshes.size());

@@ -3,15 +3,26 @@
 // (engine::Camera::main) sees it: the sky gradient of the render settings,
 // then every enabled MeshRenderer on an active object, lit by the first
 // enabled Light (or a default sun) plus the ambient colour and faded into the
-// fog, then the LineRenderers as camera-facing ribbons in their colour.
+// fog, then the LineRenderers as camera-facing ribbons in their colour, then
+// what is blended over that scene: a soft dark blob on the ground under each
+// renderer that casts a shadow, and, ordered far to near, the renderers
+// whose colour has alpha below 1 and the live particles of each
+// ParticleSystem (camera-facing round spots, one draw call per system, its
+// particles far to near; additive systems add their light). Blended things
+// are depth tested against the opaque scene and leave its depth alone.
 // Without a main camera only the sky is drawn. Needs a current context with a
 // depth buffer on the bound framebuffer; main thread only.
+//
+// Shadows look straight down from the shape through the physics world (past
+// the caster's own rigid body) for the ground, up to 30 m below it; without
+// physics, or with nothing there, they lie at the shape's lowest point. They
+// fade out over 6 m of height above the ground.
 //
 // The camera looks along its object's forward (+z) with +x to the right of
 // the screen and +y up. Custom meshes are taken to the GPU once per
 // MeshData revision and let go when their MeshData is gone. Triangles of a
 // MeshData face the side that sees them clockwise (see scene_meshes.h).
-// Colours are drawn opaque; alpha is not blended.
+// The framebuffer's alpha is left as the sky wrote it.
 
 #include <memory>
 #include <string>
@@ -23,7 +34,10 @@ namespace desktop {
 // What the last draw() sent to the GPU.
 struct SceneDrawStats {
   int drawCalls = 0;     // the sky's included
-  int objects = 0;       // mesh renderers drawn
+  int objects = 0;       // mesh renderers drawn (see-through ones included)
+  int seeThrough = 0;    // of those, blended ones (one draw call each)
+  int particles = 0;     // particles drawn
+  int shadows = 0;       // shadow blobs drawn (all in one call)
   int lineSegments = 0;  // of the line renderers drawn
   int meshUploads = 0;   // custom meshes sent to the GPU this frame
   int cachedMeshes = 0;  // custom meshes held on the GPU after this frame

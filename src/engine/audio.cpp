@@ -52,9 +52,9 @@ void AudioSource::play() {
   }
 }
 
-void AudioSource::playOneShot(AudioClipRef oneShot, float /*volumeScale*/) {
+void AudioSource::playOneShot(AudioClipRef oneShot, float volumeScale) {
   if (!oneShot || !isActiveAndEnabled()) return;
-  oneShots_.push_back({oneShot, oneShot->length});
+  oneShots_.push_back({oneShot, oneShot->length, volumeScale});
   if (auto* m = mixer(); m && !registered_) {
     m->add(*this);
     registered_ = true;
@@ -77,8 +77,8 @@ void AudioSource::unPause() { paused_ = false; }
 void AudioSource::advance(double realSeconds, bool listenerPaused) {
   if (listenerPaused && !ignoreListenerPause) return;
   double step = realSeconds * std::max(pitch, 0.0f);
-  for (Voice& voice : oneShots_) voice.remaining -= step;
-  std::erase_if(oneShots_, [](const Voice& v) { return v.remaining <= 0; });
+  for (OneShot& voice : oneShots_) voice.remaining -= step;
+  std::erase_if(oneShots_, [](const OneShot& v) { return v.remaining <= 0; });
   if (!playing_ || paused_ || !clip) return;
   time_ += step;
   if (time_ < clip->length) return;

@@ -76,6 +76,13 @@ class AudioSource : public Behaviour<AudioSource> {
   bool isPaused() const { return paused_; }
   // Playback position in the clip, seconds.
   double time() const { return time_; }
+  // A clip started by playOneShot, heard over the source's own clip.
+  struct OneShot {
+    AudioClipRef clip;
+    double remaining = 0;  // seconds left at pitch 1
+    float volumeScale = 1;
+  };
+  const std::vector<OneShot>& oneShots() const { return oneShots_; }
   int oneShotsPlaying() const { return static_cast<int>(oneShots_.size()); }
 
   void onEnable() override;  // starts the clip when playOnAwake
@@ -84,17 +91,13 @@ class AudioSource : public Behaviour<AudioSource> {
 
  private:
   friend class AudioMixer;
-  struct Voice {
-    AudioClipRef clip;
-    double remaining = 0;
-  };
   void advance(double realSeconds, bool listenerPaused);
   AudioMixer* mixer();
 
   bool playing_ = false;
   bool paused_ = false;
   double time_ = 0;
-  std::vector<Voice> oneShots_;
+  std::vector<OneShot> oneShots_;
   bool registered_ = false;
 };
 

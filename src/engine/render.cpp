@@ -48,7 +48,7 @@ void Camera::render() {
 Camera* Camera::main(const Engine& engine) {
   Camera* best = nullptr;
   for (Camera* camera : engine.findObjectsOfType<Camera>()) {
-    if (!camera->isActiveAndEnabled()) continue;
+    if (!camera->isActiveAndEnabled() || camera->targetTexture) continue;
     if (!best || camera->depth > best->depth) best = camera;
   }
   return best;

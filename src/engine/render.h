@@ -52,6 +52,7 @@ struct MeshData {
 
 struct Material {
   std::string name;  // what paint and effects look the parts up by, e.g. "Body"
+  // Alpha below 1 lets what is behind show through (glass, water); 0 hides it.
   Color color;
   bool unlit = false;  // drawn in its colour whatever the light (lamps, markers)
 };
@@ -65,6 +66,9 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   Vec3 center;         // of the shape, in the object's space
   // A value: every renderer, and every copy of a template, paints on its own.
   Material material;
+  // Lays a soft dark blob on the ground below it (vehicles): under its
+  // footprint, fainter the higher it is above the ground.
+  bool castShadow = false;
 };
 
 // A picture a camera draws into instead of the screen (a speed camera's
@@ -90,9 +94,10 @@ class Camera : public Behaviour<Camera> {
   // Draws one picture into targetTexture now; nothing without one.
   void render();
 
-  // The camera the screen shows: of the enabled cameras on active objects,
-  // the one with the highest depth, the first in hierarchy order on a tie
-  // (loaded scenes in load order). nullptr when there is none.
+  // The camera the screen shows: of the enabled cameras on active objects
+  // that draw into no texture, the one with the highest depth, the first in
+  // hierarchy order on a tie (loaded scenes in load order). nullptr when
+  // there is none.
   static Camera* main(const Engine& engine);
 };
 

@@ -30,6 +30,20 @@ TEST(MainCamera, TheHighestDepthOfTheLiveCamerasFirstInHierarchyOnATie) {
   EXPECT_EQ(Camera::main(game), nullptr);
 }
 
+TEST(MainCamera, ACameraThatDrawsIntoATextureIsNeverTheScreensCamera) {
+  Engine game;
+  Camera& screen = game.createObject("Screen").addComponent<Camera>();
+  Camera& photo = game.createObject("Photo").addComponent<Camera>();
+  photo.depth = 5;
+  EXPECT_EQ(Camera::main(game), &photo);
+  photo.targetTexture = std::make_shared<engine::RenderTexture>();
+  EXPECT_EQ(Camera::main(game), &screen) << "the deeper camera draws a picture, not the screen";
+  screen.setEnabled(false);
+  EXPECT_EQ(Camera::main(game), nullptr) << "a picture camera does not stand in";
+  photo.targetTexture.reset();
+  EXPECT_EQ(Camera::main(game), &photo);
+}
+
 // Every triangle of `mesh` faces `outward` (the side it is drawn from).
 void expectFacing(const MeshData& mesh, engine::Vec3 outward) {
   for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {

@@ -16,6 +16,7 @@
 #include "engine/audio_listener.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/particles.h"
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "gameplay/vehicle_extras.h"
@@ -87,8 +88,20 @@ kits::ChaseCamera& buildCamera(engine::Scene& scene, game::VKT_GameController& c
   chase.TPSDistance = 6.5f;
   chase.TPSHeight = 2;
 
+  // Rain falls from a cloud of drops that rides above and ahead of the camera.
   GameObject& rain = object.createChild("Rain");
-  scatter(rain, 48, {0.02f, 0.7f, 0.02f}, {0.75f, 0.82f, 0.92f, 1}, {9, 5, 8}, 10);
+  rain.transform().setLocalPosition({0, 8, 6});
+  auto& drops = rain.addComponent<engine::ParticleSystem>();
+  drops.emissionRate = 400;
+  drops.maxParticles = 800;
+  drops.startLifetime = {0.8f, 1.0f};
+  drops.startSpeed = {14, 16};
+  drops.direction = {0, -1, 0};
+  drops.spreadAngle = 4;
+  drops.emitterRadius = 12;
+  drops.startSize = drops.endSize = 0.06f;
+  drops.startColor = {0.75f, 0.82f, 0.92f, 0.6f};
+  drops.endColor = {0.75f, 0.82f, 0.92f, 0.3f};
   rain.setActive(false);
   controller.Rain = &rain;
   GameObject& wind = object.createChild("WindParticle");

@@ -7,10 +7,12 @@
 
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/particles.h"
 #include "engine/physics/physics.h"
 #include "engine/render.h"
 #include "engine/storage/durable_file.h"
 #include "kits/vehicle/vehicle_appearance.h"
+#include "kits/vehicle/vehicle_audio.h"
 
 namespace kits {
 
@@ -202,6 +204,105 @@ engine::GameObject& addInactiveChild(engine::GameObject& parent, std::string nam
   return child;
 }
 
+// The looks of the vehicle's effects. Each plays while its object is active
+// (the game switches the objects on and off).
+enum class Effect { WaterSpray, MudSpray, MudSplash, Sparks, Dust, Debris, NitrousFlame };
+
+void addEffect(engine::GameObject& object, Effect effect, float width) {
+  using engine::Color;
+  auto& p = object.addComponent<engine::ParticleSystem>();
+  p.gravityModifier = 1;
+  switch (effect) {
+    case Effect::WaterSpray:  // white water thrown up and back by the wheels
+      p.emissionRate = 70;
+      p.startLifetime = {0.5f, 0.9f};
+      p.startSpeed = {3, 6};
+      p.direction = {0, 1, -0.7f};
+      p.spreadAngle = 35;
+      p.emitterRadius = width * 0.45f;
+      p.drag = 0.6f;
+      p.startSize = 0.25f;
+      p.endSize = 0.8f;
+      p.startColor = {0.88f, 0.94f, 1.0f, 0.75f};
+      p.endColor = {1, 1, 1, 0};
+      p.maxParticles = 200;
+      break;
+    case Effect::MudSpray:  // brown clods flung behind
+    case Effect::MudSplash:
+      p.emissionRate = effect == Effect::MudSpray ? 50 : 25;
+      p.startLifetime = {0.5f, 1.0f};
+      p.startSpeed = {2.5f, 5};
+      p.direction = {0, 0.8f, -1};
+      p.spreadAngle = 30;
+      p.emitterRadius = effect == Effect::MudSpray ? width * 0.45f : 0.2f;
+      p.startSize = 0.22f;
+      p.endSize = 0.45f;
+      p.startColor = {0.36f, 0.25f, 0.14f, 0.95f};
+      p.endColor = {0.30f, 0.22f, 0.13f, 0};
+      p.maxParticles = 150;
+      break;
+    case Effect::Sparks:  // a shower of hot sparks every half second
+      p.emissionRate = 0;
+      p.duration = 0.5;
+      p.bursts = {{0, 24}};
+      p.startLifetime = {0.2f, 0.45f};
+      p.startSpeed = {4, 9};
+      p.spreadAngle = 70;
+      p.startSize = 0.08f;
+      p.endSize = 0.03f;
+      p.startColor = {1.0f, 0.85f, 0.4f, 1};
+      p.endColor = {1.0f, 0.35f, 0.05f, 0};
+      p.additive = true;
+      p.maxParticles = 100;
+      break;
+    case Effect::Dust:  // a slow grey-brown puff
+      p.emissionRate = 0;
+      p.duration = 0.6;
+      p.bursts = {{0, 10}};
+      p.startLifetime = {0.6f, 1.1f};
+      p.startSpeed = {0.8f, 2};
+      p.spreadAngle = 80;
+      p.emitterRadius = width * 0.3f;
+      p.gravityModifier = -0.05f;
+      p.drag = 1.5f;
+      p.startSize = 0.5f;
+      p.endSize = 1.6f;
+      p.startColor = {0.55f, 0.50f, 0.43f, 0.6f};
+      p.endColor = {0.60f, 0.56f, 0.50f, 0};
+      p.maxParticles = 60;
+      break;
+    case Effect::Debris:  // dark bits knocked off
+      p.emissionRate = 0;
+      p.duration = 0.5;
+      p.bursts = {{0, 12}};
+      p.startLifetime = {0.5f, 0.9f};
+      p.startSpeed = {3, 6};
+      p.spreadAngle = 60;
+      p.startSize = 0.12f;
+      p.endSize = 0.1f;
+      p.startColor = {0.18f, 0.17f, 0.16f, 1};
+      p.endColor = {0.18f, 0.17f, 0.16f, 0};
+      p.maxParticles = 60;
+      break;
+    case Effect::NitrousFlame:  // blue at the pipe, orange as it burns out
+      p.simulationSpace = engine::SimulationSpace::Local;
+      p.gravityModifier = 0;
+      p.emissionRate = 140;
+      p.startLifetime = {0.12f, 0.25f};
+      p.startSpeed = {6, 9};
+      p.direction = {0, 0, -1};
+      p.spreadAngle = 8;
+      p.emitterRadius = 0.08f;
+      p.startSize = 0.32f;
+      p.endSize = 0.12f;
+      p.startColor = {0.35f, 0.55f, 1.0f, 0.95f};
+      p.endColor = {1.0f, 0.45f, 0.08f, 0};
+      p.additive = true;
+      p.maxParticles = 80;
+      break;
+  }
+}
+
 }  // namespace
 
 VehicleDefinition builtInVehicle(int index) {
@@ -309,6 +410,7 @@ std::unique_ptr<engine::GameObject> createVehicleTemplate(const VehicleDefinitio
   bodyLook.size = {size.x, size.y * 0.55f, size.z};
   bodyLook.center = {0, -size.y * 0.225f, 0};
   bodyLook.material = {"Body", d.bodyColor};
+  bodyLook.castShadow = true;
   auto& cabLook = shell.createChild("Cab").addComponent<engine::MeshRenderer>();
   cabLook.size = {size.x * 0.86f, size.y * 0.45f, size.z * 0.5f};
   cabLook.center = {0, size.y * 0.275f, -size.z * 0.12f};
@@ -356,22 +458,49 @@ std::unique_ptr<engine::GameObject> createVehicleTemplate(const VehicleDefinitio
 
   // 5: effects the open world switches on.
   engine::GameObject& effects = root->createChild("Effects");
-  addInactiveChild(effects, "WaterParticles").transform().setLocalPosition({0, wheelY, 0});
+  engine::GameObject& water = addInactiveChild(effects, "WaterParticles");
+  water.transform().setLocalPosition({0, wheelY, 0});
+  addEffect(water, Effect::WaterSpray, d.wheelTrack);
   engine::GameObject& mudParticles = addInactiveChild(effects, "MudParticles");
-  mudParticles.transform().setLocalPosition({0, wheelY, 0});
-  addInactiveChild(mudParticles, "MudSplash0").transform().setLocalPosition({-x, 0, -z});
-  addInactiveChild(mudParticles, "MudSplash1").transform().setLocalPosition({x, 0, -z});
-  for (int i = 0; i < 3; ++i) addInactiveChild(effects, "Hit" + std::to_string(i));
+  mudParticles.transform().setLocalPosition({0, wheelY, -z});
+  addEffect(mudParticles, Effect::MudSpray, d.wheelTrack);
+  engine::GameObject& splash0 = addInactiveChild(mudParticles, "MudSplash0");
+  splash0.transform().setLocalPosition({-x, 0, 0});
+  addEffect(splash0, Effect::MudSplash, d.wheelTrack);
+  engine::GameObject& splash1 = addInactiveChild(mudParticles, "MudSplash1");
+  splash1.transform().setLocalPosition({x, 0, 0});
+  addEffect(splash1, Effect::MudSplash, d.wheelTrack);
+  const Effect hits[] = {Effect::Sparks, Effect::Dust, Effect::Debris};
+  for (int i = 0; i < 3; ++i) {
+    addEffect(addInactiveChild(effects, "Hit" + std::to_string(i)), hits[i], size.x);
+  }
 
   // 6: nitrous flames at the exhaust.
   engine::GameObject& nitrous = addInactiveChild(*root, "NitrousParticles");
   nitrous.transform().setLocalPosition({0, -halfHeight * 0.5f, -size.z * 0.5f});
+  addEffect(nitrous, Effect::NitrousFlame, size.x);
 
   // 7: every sound of the vehicle.
   engine::GameObject& sounds = root->createChild("All Audio Sources");
-  for (const char* name : {"EngineSound", "BrakeSound", "CrashSound", "NitrousSound"}) {
-    auto& source = sounds.createChild(name).addComponent<engine::AudioSource>();
-    source.loop = std::string(name) == "EngineSound";
+  const struct {
+    const char* name;
+    const char* clip;
+    double seconds;
+    bool loop;
+    engine::Ref<engine::AudioSource> VehicleAudio::*slot;
+  } kSounds[] = {
+      {"EngineSound", "EngineLoop", 2.0, true, &VehicleAudio::engineSound},
+      {"BrakeSound", "BrakeSqueal", 1.0, true, &VehicleAudio::brakeSound},
+      {"CrashSound", "CrashHit", 0.8, false, &VehicleAudio::crashSound},
+      {"NitrousSound", "NitrousLoop", 1.5, true, &VehicleAudio::nitrousSound},
+  };
+  auto& voice = root->addComponent<VehicleAudio>();
+  for (const auto& sound : kSounds) {
+    auto& source = sounds.createChild(sound.name).addComponent<engine::AudioSource>();
+    source.clip =
+        std::make_shared<const engine::AudioClip>(engine::AudioClip{sound.clip, sound.seconds});
+    source.loop = sound.loop;
+    voice.*sound.slot = &source;
   }
   return root;
 }
