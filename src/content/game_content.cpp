@@ -3,13 +3,19 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "config/install_services.h"
 #include "content/ad_objects.h"
 #include "content/levels/gameplay_scene.h"
 #include "content/levels/level_file.h"
 #include "content/levels/level_scene.h"
+#include "content/menus/level_selection_scene.h"
+#include "content/menus/main_menu_scene.h"
+#include "content/menus/player_selection_scene.h"
 #include "content/startup_scenes.h"
+#include "content/ui_builder.h"
+#include "menus/device_handler.h"
 #include "state/current_mode.h"
 
 namespace content {
@@ -27,22 +33,35 @@ void registerScenes(engine::Engine& engine, const std::filesystem::path& assets)
                          [splash = settings.splash, adUnits](engine::Scene& scene) {
                            buildSplashScene(scene, splash);
                            buildAdObjects(scene, adUnits);
+                           // Picks the graphics quality from the device's memory; it stays.
+                           scene.createObject("DeviceHandler").addComponent<menus::DeviceHandler>();
                          });
   const config::ServiceSettings services =
       config::loadServiceSettings(assets / "config" / config::kServiceSettingsFile);
+  const std::vector<kits::VehicleDefinition> vehicles =
+      kits::loadVehicleDefinitions(assets / "vehicles" / "vehicles.json");
+  MainMenuContent mainMenu;
+  mainMenu.vehicles = vehicles;
+  mainMenu.achievements = loadAchievementRows(assets / kAchievementsFile);
+  mainMenu.storeLinkPrefix = services.StoreLinkPrefix;
+  mainMenu.makerPageAddress = services.MakerPageAddress;
+  mainMenu.privacyPolicyAddress = services.PrivacyPolicyAddress;
+  mainMenu.dailyRewards = loadDailyRewardCalendar(assets / kDailyRewardsFile);
   engine.addSceneToBuild(std::string(toString(Scenes::MainMenu)),
-                         [prefix = services.StoreLinkPrefix](engine::Scene& scene) {
-                           buildMainMenuPlaceholder(scene, prefix);
+                         [mainMenu](engine::Scene& scene) { buildMainMenuScene(scene, mainMenu); });
+  const LevelSelectionContent levelSelection;
+  engine.addSceneToBuild(std::string(toString(Scenes::LevelSelection)),
+                         [levelSelection](engine::Scene& scene) {
+                           buildLevelSelectionScene(scene, levelSelection);
+                           makeScreenFader(scene);
                          });
-  // Until the menus are built.
-  const std::pair<Scenes, const char*> menus[] = {{Scenes::LevelSelection, "Level Selection"},
-                                                  {Scenes::PlayerSelection, "Vehicle Selection"}};
-  for (const auto& [menu, title] : menus) {
-    engine.addSceneToBuild(std::string(toString(menu)),
-                           [title = std::string(title)](engine::Scene& scene) {
-                             buildScenePlaceholder(scene, title);
-                           });
-  }
+  const PlayerSelectionContent showroom =
+      PlayerSelectionContent::load(assets, services.StoreLinkPrefix);
+  engine.addSceneToBuild(std::string(toString(Scenes::PlayerSelection)),
+                         [showroom](engine::Scene& scene) {
+                           buildPlayerSelectionScene(scene, showroom);
+                           makeScreenFader(scene);
+                         });
   // The gameplay scene, then the level scenes at the positions the game
   // counts on: career N at N + 4, cargo N at N + 34, parking N at N + 64.
   // The levels are read the first time a scene needs them.
@@ -57,6 +76,11 @@ void registerScenes(engine::Engine& engine, const std::filesystem::path& assets)
           });
     }
   }
+  // Scenes loaded by name only go after every scene whose build position the
+  // game counts on. The draw-line game is not built yet.
+  engine.addSceneToBuild(levelSelection.DrawlineScene, [](engine::Scene& scene) {
+    buildScenePlaceholder(scene, "Draw Line", game::Scenes::LevelSelection);
+  });
   // The consent scene is loaded by name only, so it goes after every scene
   // whose build position the game counts on.
   engine.addSceneToBuild(kConsentScene, [consent = settings.consent](engine::Scene& scene) {

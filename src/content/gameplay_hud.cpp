@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "content/menus/menu_panels.h"
 #include "content/ui_builder.h"
 #include "effects/radio.h"
 #include "effects/tween.h"
@@ -602,6 +603,11 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
       &componentAt<engine::Text>(canvas, "CountdownForRewardedInterAd/CountdownText");
   controller.rewardedInterSuccessPopUp = &at(canvas, "RewardedInterSuccess");
   controller.NosSfx = &nosSound;
+
+  // The rating prompt: it only ever opens in the open world.
+  RateUsPanelOptions rate;
+  rate.isOpenWorld = game::GameManager::Instance().currentmode == game::CurrentMode::OpenWorld;
+  buildRateUsPanel(canvas, rate);
 }
 
 }  // namespace content

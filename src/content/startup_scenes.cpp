@@ -70,85 +70,21 @@ void buildSplashScene(engine::Scene& scene, const SplashSettings& settings) {
   makeText(canvas, "Loading", "Loading...", {0, -300}, {800, 80}, 40);
 }
 
-MenuPlaceholder::MenuPlaceholder() {
-  registerOperation("FreeCoins", &MenuPlaceholder::FreeCoins);
-  registerOperation("Play", &MenuPlaceholder::Play);
-}
-
-void MenuPlaceholder::start() {
-  if (!game::SaveData::Instance) game::InitializeGame();
-  ShowBalance();
-  ads::VKT_AdsManager::ShowBanner();
-  ads::VKT_AdsManager::HideAdaptiveBanner();
-}
-
-void MenuPlaceholder::FreeCoins() {
-  if (!ads::VKT_AdsManager::IsRewardedVideoAvailable()) {
-    engine::log::info("menu: no video to show");
-    return;
-  }
-  const engine::Ref<MenuPlaceholder> self(this);
-  ads::VKT_AdsManager::ShowRewardedVideo([self] {
-    if (game::SaveData::Instance) {
-      game::SaveData::Instance->Coins += kCoinsByVideo;
-      game::VKT_SaveLoad::SaveProgress();
-    }
-    if (MenuPlaceholder* menu = self.get()) menu->ShowBalance();
-  });
-}
-
-void MenuPlaceholder::ShowBalance() {
-  engine::Text* label = coinsText.get();
-  if (label && game::SaveData::Instance) {
-    label->text = std::to_string(game::SaveData::Instance->Coins);
-  }
-}
-
-void MenuPlaceholder::Play() {
-  game::GameManager& state = game::GameManager::Instance();
-  state.currentmode = game::CurrentMode::CarrerMode;
-  state.CurrentLevel = 1;
-  engine().loadScene(toString(game::Scenes::GamePlay));
-}
-
 ScenePlaceholder::ScenePlaceholder() { registerOperation("Back", &ScenePlaceholder::Back); }
 
 void ScenePlaceholder::Back() {
   game::GameManager::Instance().IsBackButton = false;
-  engine().loadScene(toString(game::Scenes::MainMenu));
+  engine().loadScene(toString(backTo));
 }
 
-void buildScenePlaceholder(engine::Scene& scene, const std::string& title) {
+void buildScenePlaceholder(engine::Scene& scene, const std::string& title, game::Scenes backTo) {
   engine::GameObject& canvas = makeCanvas(scene, "Canvas");
   engine::GameObject& menu = makePanel(canvas, "Menu", {0, 0}, engine::kReferenceScreenSize);
   makeText(menu, "Title", title, {0, 300}, {1400, 160}, 96);
   makeText(menu, "Message", "Coming soon", {0, 120}, {1200, 80}, 44);
   auto& placeholder = menu.addComponent<ScenePlaceholder>();
+  placeholder.backTo = backTo;
   makeButton(menu, "Back", "Back", {0, -200}, {400, 120}, placeholder, "Back");
-}
-
-void buildMainMenuPlaceholder(engine::Scene& scene, const std::string& storeLinkPrefix) {
-  engine::GameObject& canvas = makeCanvas(scene, "Canvas");
-  engine::GameObject& menu = makePanel(canvas, "Menu", {0, 0}, engine::kReferenceScreenSize);
-  makeText(menu, "Title", "Main Menu", {0, 300}, {1200, 160}, 96);
-  auto& placeholder = menu.addComponent<MenuPlaceholder>();
-  placeholder.coinsText = &makeText(menu, "Coins", "0", {760, 470}, {300, 80}, 48);
-  makeButton(menu, "Play", "Play", {0, 0}, {480, 140}, placeholder, "Play");
-  auto& adsCalling = menu.addComponent<ads::AdsCalling>();
-  makeButton(menu, "Store", "Store", {-240, -200}, {400, 120}, adsCalling,
-             "StoreButtonInterstitial");
-  makeButton(menu, "FreeCoins", "Free coins", {240, -200}, {400, 120}, placeholder, "FreeCoins");
-  buildInteractiveAdOverlay(canvas);
-  buildNoInternetPanel(canvas);
-
-  engine::GameObject& update = makePanel(canvas, "UpdatePanel", {0, 0}, {1000, 560}, false);
-  update.addComponent<engine::Image>().color = {0.08f, 0.1f, 0.08f, 0.95f};
-  makeText(update, "Message", "A new version of the game is available.", {0, 120}, {900, 120}, 44);
-  auto& notice = canvas.addComponent<config::UpdateNotification>();
-  notice.updatePanel = &update;
-  notice.storeLinkPrefix = storeLinkPrefix;
-  makeButton(update, "UpdateNow", "Update", {-220, -160}, {360, 110}, notice, "UpdateNow");
-  makeButton(update, "Later", "Later", {220, -160}, {360, 110}, notice, "Close");
 }
 
 }  // namespace content

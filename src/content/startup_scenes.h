@@ -1,6 +1,6 @@
 #pragma once
-// The scenes a start goes through: consent, start-up ("SplashScreen"), and
-// the main menu (for now a plain placeholder screen).
+// The scenes a start goes through: consent and start-up ("SplashScreen"),
+// and the stand-in for scenes that are not built yet.
 
 #include <filesystem>
 #include <string>
@@ -10,6 +10,7 @@
 #include "engine/object.h"
 #include "engine/storage/json_record.h"
 #include "engine/ui.h"
+#include "state/current_mode.h"
 
 namespace content {
 
@@ -39,35 +40,17 @@ inline constexpr const char* kConsentScene = "Consent";
 
 void buildConsentScene(engine::Scene& scene, const ConsentSettings& settings);
 void buildSplashScene(engine::Scene& scene, const SplashSettings& settings);
-// The main menu until the real one is built: the balance, a play button that
-// starts career level 1, a store button that asks for its interstitial, coins
-// for a video, the idle-ad countdown, the no-internet panel and the update
-// notice that remote configuration opens.
-class MenuPlaceholder : public engine::Behaviour<MenuPlaceholder> {
- public:
-  static constexpr int kCoinsByVideo = 1000;
-  engine::Ref<engine::Text> coinsText;
-
-  MenuPlaceholder();
-  void start() override;
-  // Shows a rewarded video; its reward adds kCoinsByVideo coins and saves.
-  void FreeCoins();
-  void ShowBalance();
-  // Career level 1 in the gameplay scene.
-  void Play();
-};
-
-// A menu scene that is not built yet: its title and a back button to the
-// main menu ("LevelSelection", "PlayerSelection").
+// A scene that is not built yet ("DrawLine"): its title, "Coming soon" and a
+// back button to the scene that leads to it.
 class ScenePlaceholder : public engine::Behaviour<ScenePlaceholder> {
  public:
+  game::Scenes backTo = game::Scenes::MainMenu;
+
   ScenePlaceholder();
-  // Back to the main menu, as the menus' back buttons go.
+  // Back where the player came from, as the menus' back buttons go.
   void Back();
 };
 
-void buildScenePlaceholder(engine::Scene& scene, const std::string& title);
-
-void buildMainMenuPlaceholder(engine::Scene& scene, const std::string& storeLinkPrefix);
+void buildScenePlaceholder(engine::Scene& scene, const std::string& title, game::Scenes backTo);
 
 }  // namespace content

@@ -75,6 +75,25 @@ TEST(SessionTest, CareerLevelOnePlaysThroughTheTutorialAndPaysTheDoubledCoins) {
   EXPECT_EQ(record["Coins"], 2300);
 }
 
+TEST(SessionTest, TheMenusLeadIntoCareerLevelOneAndThePauseMenuBackToTheMainMenu) {
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "menu_flow.txt");
+  ASSERT_EQ(session.exitCode, 0) << session.err;
+  // Each menu on the way logged its arrival, and the level started.
+  std::size_t at = 0;
+  for (const char* step : {"mainmenustarted", "playerselectionstart_", "levelselection_started",
+                           "CarrerMode__selected", "CarrerMode_level_1start", "mainmenustarted"}) {
+    at = session.err.find(step, at);
+    ASSERT_NE(at, std::string::npos) << step << " in order";
+  }
+  // Back from gameplay the main menu asks for its interstitial (shown or not
+  // filled); back from a menu's back button it would not.
+  const std::string afterReturn = session.err.substr(at);
+  EXPECT_TRUE(afterReturn.find("Interstial") != std::string::npos ||
+              afterReturn.find("Interstitial Not Available") != std::string::npos)
+      << afterReturn;
+}
+
 TEST(SessionTest, AParkingLevelLostOnAConeIsRevivedForAnAdAndCompleted) {
   engine::test_support::TempFolder folder;
   Session session = runSession(folder.path() / "data", "parking_revive.txt");

@@ -233,7 +233,8 @@ TEST_F(GameplayHud, OnlyTheDrivingLayersAndTheLoadingScreenStartShown) {
   for (int i = 0; i < canvas->childCount(); ++i) {
     if (canvas->child(i).activeSelf()) shown.push_back(canvas->child(i).name());
   }
-  EXPECT_EQ(shown, (std::vector<std::string>{"HUD", "Controls", "Buttons", "LoadingScreen"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"HUD", "Controls", "Buttons", "RateUs", "LoadingScreen"}));
 
   struct Row {
     const char* path;

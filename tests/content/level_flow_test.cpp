@@ -23,14 +23,15 @@ using game::CurrentMode;
 TEST(LevelBuildListTest, ScenesSitWhereTheGameCountsOnThem) {
   engine::Engine engine;
   registerScenes(engine, assetsDir());
-  ASSERT_EQ(engine.sceneCountInBuild(), 96);
+  ASSERT_EQ(engine.sceneCountInBuild(), 97);  // with the draw-line stand-in
   const struct {
     int position;
     const char* scene;
   } cases[] = {{0, "SplashScreen"},    {1, "MainMenu"},        {2, "LevelSelection"},
                {3, "PlayerSelection"}, {4, "GamePlay"},        {5, "CareerLevel1"},
                {34, "CareerLevel30"},  {35, "CargoLevel1"},    {64, "CargoLevel30"},
-               {65, "ParkingLevel1"},  {94, "ParkingLevel30"}, {95, "Consent"}};
+               {65, "ParkingLevel1"},  {94, "ParkingLevel30"}, {95, "DrawLine"},
+               {96, "Consent"}};
   for (const auto& c : cases) EXPECT_EQ(engine.buildSceneName(c.position), c.scene) << c.position;
 }
 
@@ -59,40 +60,51 @@ TEST(LevelBuildListTest, LoadingAPositionBuildsItsLevel) {
   }
 }
 
-TEST(LevelFlowTest, PlayOnTheMainMenuStartsCareerLevelOne) {
+// The menus in the game's order: main menu, vehicle selection, mode and level
+// selection, then the level; each back button goes one step back.
+TEST(LevelFlowTest, TheMenusLeadIntoCareerLevelOneAndBackOneStepAtATime) {
   test::LevelRun run;
   game::GameManager& state = game::GameManager::Instance();
   state.currentmode = CurrentMode::ParkingMode;
   state.CurrentLevel = 5;
-  run.engine().loadScene("MainMenu");
-  run.run(0.1);
-  engine::GameObject* play = run.engine().find("Canvas/Menu/Play");
-  ASSERT_NE(play, nullptr);
-  // Beside the menu's other buttons.
-  EXPECT_NE(run.engine().find("Canvas/Menu/Store"), nullptr);
-  EXPECT_NE(run.engine().find("Canvas/Menu/FreeCoins"), nullptr);
-  ASSERT_TRUE(play->getComponent<engine::Button>()->click());
-  ASSERT_TRUE(run.runUntil([&] { return run.ready(); }, 15));
+  engine::Engine& e = run.engine();
+  const auto press = [&](const char* path) {
+    engine::GameObject* object = e.find(path);
+    EXPECT_NE(object, nullptr) << path;
+    auto* button = object ? object->getComponent<engine::Button>() : nullptr;
+    EXPECT_TRUE(button && button->click()) << path;
+  };
+  const auto reach = [&](const char* scene) {
+    EXPECT_TRUE(run.runUntil([&] { return e.activeScene().name() == scene; }, 10)) << scene;
+    run.run(0.6);  // the scene's start-up waits
+  };
+
+  e.loadScene("MainMenu");
+  run.run(0.6);
+  press("Canvas/Menu/PlayButton");
+  reach("PlayerSelection");
+  press("Canvas/PlayerUI/BackBtn");
+  reach("MainMenu");
+  press("Canvas/Menu/PlayButton");
+  reach("PlayerSelection");
+  press("Canvas/PlayerUI/PlayBtn");
+  reach("LevelSelection");
+  press("Canvas/TopBar/Back");
+  reach("PlayerSelection");
+  press("Canvas/PlayerUI/PlayBtn");
+  reach("LevelSelection");
+  press("Canvas/DrawLine");
+  reach("DrawLine");
+  press("Canvas/Menu/Back");
+  reach("LevelSelection");
+
+  press("Canvas/ModePanel/Cards/Career");
+  press("Canvas/LevelsPanel/1");
+  ASSERT_TRUE(run.runUntil([&] { return run.ready(); }, 20));
   EXPECT_EQ(state.currentmode, CurrentMode::CarrerMode);
   EXPECT_EQ(state.CurrentLevel, 1);
-  EXPECT_EQ(run.engine().activeScene().name(), "GamePlay");
-  EXPECT_NE(run.engine().sceneByName("CareerLevel1"), nullptr);
-}
-
-TEST(LevelFlowTest, TheMenusNotBuiltYetGoBackToTheMainMenu) {
-  for (const char* menu : {"LevelSelection", "PlayerSelection"}) {
-    test::LevelRun run;
-    game::GameManager::Instance().IsBackButton = true;
-    run.engine().loadScene(menu);
-    run.run(0.1);
-    EXPECT_EQ(run.engine().activeScene().name(), menu);
-    engine::GameObject* back = run.engine().find("Canvas/Menu/Back");
-    ASSERT_NE(back, nullptr) << menu;
-    ASSERT_TRUE(back->getComponent<engine::Button>()->click());
-    run.run(0.1);
-    EXPECT_EQ(run.engine().activeScene().name(), "MainMenu") << menu;
-    EXPECT_FALSE(game::GameManager::Instance().IsBackButton);
-  }
+  EXPECT_EQ(e.activeScene().name(), "GamePlay");
+  EXPECT_NE(e.sceneByName("CareerLevel1"), nullptr);
 }
 
 // What a script's "autopilot on|off" does.

@@ -1,0 +1,55 @@
+#include "menus/device_handler.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+
+namespace menus {
+
+void QualitySettings::SetQualityLevel(int index) {
+  if (index < 0 || index >= kLevels) {
+    engine::log::warning("quality level " + std::to_string(index) + " refused; staying at " +
+                         std::to_string(level_));
+    return;
+  }
+  level_ = index;
+}
+
+void DeviceHandler::awake() {
+  if (DeviceHandler* existing = instance.get(); existing && existing != this) {
+    engine().destroy(gameObject());
+    return;
+  }
+  instance = this;
+  engine::GameObject* root = &gameObject();
+  while (root->parent()) root = root->parent();
+  engine().dontDestroyOnLoad(*root);
+}
+
+void DeviceHandler::start() {
+  if (instance.get() != this) return;
+  const int memory = engine().app().systemMemorySizeMb();
+  QualitySettings::SetQualityLevel(QualityForMemory(memory));
+  deviceinfo = DeviceForMemory(memory);
+}
+
+int DeviceHandler::QualityForMemory(int megabytes) {
+  if (megabytes < kMediumMemoryMb) return 0;
+  if (megabytes < kHighMemoryMb) return 1;
+  return 2;
+}
+
+DevicesInfo DeviceHandler::DeviceForMemory(int megabytes) {
+  switch (QualityForMemory(megabytes)) {
+    case 0:
+      return DevicesInfo::Device1GB;
+    case 1:
+      return DevicesInfo::Device4GB;
+    default:
+      return DevicesInfo::Device8GB;
+  }
+}
+
+}  // namespace menus

@@ -1,0 +1,59 @@
+#pragma once
+// The graphics quality the game runs at, and DeviceHandler, which picks it
+// from the device's memory size on its first frame.
+//
+// DeviceHandler lives for the whole process: the first one becomes
+// `instance` and survives scene loads; a later one destroys its own object.
+
+#include "engine/component.h"
+#include "engine/object.h"
+
+namespace menus {
+
+// The process-wide quality level: 0 low, 1 medium, 2 high.
+class QualitySettings {
+ public:
+  static constexpr int kLevels = 3;
+  static constexpr int kDefaultLevel = 2;
+
+  static int GetQualityLevel() { return level_; }
+  // Values outside 0..2 are refused with a warning.
+  static void SetQualityLevel(int index);
+  // Back to the default level (tests and tools).
+  static void ResetProcessState() { level_ = kDefaultLevel; }
+
+ private:
+  static inline int level_ = kDefaultLevel;
+};
+
+enum class DevicesInfo {
+  Device1GB = 0,
+  Device2GB = 1,
+  Device3GB = 2,
+  Device4GB = 3,
+  Device6GB = 4,
+  Device8GB = 5,
+};
+
+class DeviceHandler : public engine::Behaviour<DeviceHandler> {
+ public:
+  // Memory sizes, megabytes, from which the higher levels are chosen.
+  static constexpr int kMediumMemoryMb = 2500;
+  static constexpr int kHighMemoryMb = 4500;
+
+  static inline engine::Ref<DeviceHandler> instance;
+
+  DevicesInfo deviceinfo = DevicesInfo::Device4GB;
+
+  void awake() override;
+  void start() override;
+
+  // Below 2500 MB: level 0 (Device1GB); up to 4499 MB: level 1 (Device4GB);
+  // from 4500 MB: level 2 (Device8GB).
+  static int QualityForMemory(int megabytes);
+  static DevicesInfo DeviceForMemory(int megabytes);
+
+  static void ResetProcessState() { instance.reset(); }
+};
+
+}  // namespace menus
