@@ -14,6 +14,8 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "gameplay/trigger_work.h"
+#include "menus/paint_table.h"
+#include "state/save_data.h"
 
 namespace content {
 namespace {
@@ -105,6 +107,31 @@ TEST(LevelFlowTest, TheMenusLeadIntoCareerLevelOneAndBackOneStepAtATime) {
   EXPECT_EQ(state.CurrentLevel, 1);
   EXPECT_EQ(e.activeScene().name(), "GamePlay");
   EXPECT_NE(e.sceneByName("CareerLevel1"), nullptr);
+}
+
+// The paint chosen in the showroom is what the vehicle wears in a level; a
+// vehicle on its factory colour ignores a paint key left behind.
+TEST(LevelFlowTest, TheVehicleDrivesInThePaintChosenInTheShowroom) {
+  const engine::Color green{0, 1, 0, 1};
+  for (const bool custom : {true, false}) {
+    SCOPED_TRACE(custom ? "custom" : "factory");
+    test::LevelRun run;
+    game::SaveData::Instance = std::make_shared<game::SaveData>();
+    game::GameManager::Instance().Initialized = true;
+    *game::SaveData::Instance->paintReset(2) = !custom;
+    run.engine().prefs().setString(menus::kPaintTable[2].key, "#00FF00FF");
+    ASSERT_TRUE(run.start(CurrentMode::CarrerMode, 1, /*vehicle=*/2));
+    auto* body = run.controller()->player->getComponent<menus::BodyRenderer>();
+    ASSERT_NE(body, nullptr);
+    const engine::Material* paint = body->material(menus::kPaintTable[2].bodySlot);
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->name, "Body");
+    if (custom) {
+      EXPECT_EQ(paint->color, green);
+    } else {
+      EXPECT_NE(paint->color, green);
+    }
+  }
 }
 
 // What a script's "autopilot on|off" does.

@@ -116,14 +116,17 @@ TEST_F(LevelSelectionSceneTest, TheGridOffersTheDesignedLevels) {
   }
 }
 
-TEST_F(LevelSelectionSceneTest, ANewPlayerFindsCareerAndTheOpenWorldOpen) {
+TEST_F(LevelSelectionSceneTest, ANewPlayerFindsCareerOpenAndTheOpenWorldComingSoon) {
   ASSERT_NO_FATAL_FAILURE(enter());
   ASSERT_EQ(cards().ModeCards.size(), 5u);
   for (int slot = 0; slot < 5; ++slot) {
     EXPECT_EQ(card(slot).name(), kSlotNames[slot]);
-    const bool open = slot == 0 || slot == 4;
+    const bool open = slot == 0;
     EXPECT_EQ(card(slot).getComponent<engine::Button>()->interactable, open) << kSlotNames[slot];
     EXPECT_EQ(card(slot).child(2).activeSelf(), !open) << kSlotNames[slot];
+    // Locked modes open for a video; the open world has nothing to open yet.
+    EXPECT_EQ(card(slot).child(2).findChild("WatchVideo") != nullptr, slot != 4)
+        << kSlotNames[slot];
   }
   EXPECT_TRUE(cards().openWorldSelector->activeSelf()) << "no mode chosen yet";
 }
@@ -132,7 +135,7 @@ TEST_F(LevelSelectionSceneTest, EachVideoButtonPassesItsCardsNumber) {
   ASSERT_NO_FATAL_FAILURE(enter());
   setOnline(false);
   frames(1);
-  for (int slot = 0; slot < 5; ++slot) {
+  for (int slot = 0; slot < 4; ++slot) {
     card(slot).child(2).setActive(true);  // the open cards' overlays too
     cards().m = -1;
     ASSERT_TRUE(
@@ -170,8 +173,10 @@ TEST_F(LevelSelectionSceneTest, ACareerTapHighlightsCareerAndOpensItsGrid) {
   EXPECT_EQ(sceneName(), "GamePlay");
 }
 
-TEST_F(LevelSelectionSceneTest, TheOpenWorldCardStartsTheOpenWorld) {
+TEST_F(LevelSelectionSceneTest, TheOpenWorldCardOnceOpenStartsTheOpenWorld) {
   ASSERT_NO_FATAL_FAILURE(enter());
+  EXPECT_FALSE(tap(*card(4).getComponent<engine::Button>())) << "coming soon";
+  cards().Mode5Unlock();
   ASSERT_TRUE(tap(*card(4).getComponent<engine::Button>()));
   EXPECT_EQ(GameManager::Instance().currentmode, CurrentMode::OpenWorld);
   EXPECT_TRUE(selection().LoadingScreen->activeSelf());

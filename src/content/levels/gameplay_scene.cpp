@@ -9,6 +9,7 @@
 #include "content/levels/level_palette.h"
 #include "content/levels/level_parts.h"
 #include "content/levels/stunt_countdown.h"
+#include "content/menus/showroom_vehicle.h"
 #include "content/stunt/stunt_levels.h"
 #include "content/ui_builder.h"
 #include "effects/auto_type.h"
@@ -23,6 +24,7 @@
 #include "gameplay/vkt_game_controller.h"
 #include "kits/vehicle/chase_camera.h"
 #include "kits/vehicle/vehicle_templates.h"
+#include "menus/color_customize.h"
 #include "state/game_manager.h"
 #include "state/save_data.h"
 
@@ -274,6 +276,21 @@ const LevelEntry& LevelCatalog::entry(game::CurrentMode mode, int number) const 
   return entries[static_cast<std::size_t>(number - 1)];
 }
 
+namespace {
+
+// The vehicle drives in the paint the player chose in the showroom.
+void wearSavedPaint(GameObject& vehicle, const kits::VehicleDefinition& definition, int index) {
+  GameObject* shell = vehicle.findChild("Body");
+  auto* body = shell ? shell->getComponent<engine::MeshRenderer>() : nullptr;
+  if (!body) return;
+  auto& paint = vehicle.addComponent<menus::ColorCustomize>();
+  paint.mesh = &addBodyRenderer(vehicle, *body, definition, index);
+  paint.currentPlayer = index;
+  paint.Defcolor = definition.bodyColor;
+}
+
+}  // namespace
+
 const GameplayContent& GameplayContent::get(const std::filesystem::path& assetsDir) {
   static std::map<std::filesystem::path, std::unique_ptr<GameplayContent>> loaded;
   auto& slot = loaded[assetsDir];
@@ -285,10 +302,12 @@ GameplayContent::GameplayContent(const std::filesystem::path& assetsDir)
     : levels_(assetsDir), stuntLevels_(loadStuntLevels(assetsDir)) {
   const std::vector<kits::VehicleDefinition> definitions =
       kits::loadVehicleDefinitions(assetsDir / "vehicles" / "vehicles.json");
-  for (const kits::VehicleDefinition& definition : definitions) {
+  for (std::size_t index = 0; index < definitions.size(); ++index) {
+    const kits::VehicleDefinition& definition = definitions[index];
     for (game::CurrentMode mode : {game::CurrentMode::CarrerMode, game::CurrentMode::Stunt}) {
       templates_.push_back(kits::createVehicleTemplate(definition, mode));
       game::addGameplayParts(*templates_.back());
+      wearSavedPaint(*templates_.back(), definition, static_cast<int>(index));
       (mode == game::CurrentMode::Stunt ? stuntVehicles_ : vehicles_)
           .push_back(templates_.back().get());
     }

@@ -346,7 +346,7 @@ void buildMainMenuScene(engine::Scene& scene, const MainMenuContent& content) {
   makeText(root, "Title", "OFF ROAD", {0, 350}, {1100, 160}, 128);
 
   engine::Button& play =
-      button(root, "PlayButton", "PLAY", {0, -390}, {560, 160}, menu, "PlayBtn", palette::kPlay);
+      button(root, "PlayButton", "PLAY", {0, -340}, {560, 160}, menu, "PlayBtn", palette::kPlay);
   if (auto* label = play.gameObject().findChild("Label")) {
     label->getComponent<engine::Text>()->fontSize = 72;
   }

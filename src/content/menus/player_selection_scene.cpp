@@ -265,11 +265,11 @@ void buildPlayerUi(GameObject& canvas, menus::VKT_PlayerSelection& selection,
   lock.setActive(false);
   ui.lockedIndicator = &lock;
 
-  ui.colorBtn = &button(playerUi, "PaintBtn", "PAINT", {-560, -440}, {300, 120}, selection,
+  ui.colorBtn = &button(playerUi, "PaintBtn", "PAINT", {-560, -370}, {300, 120}, selection,
                         "ChangeColor", kSecondary)
                      .gameObject();
 
-  engine::Button& buy = button(playerUi, "BuyBtn", "BUY", {0, -440}, {460, 130},
+  engine::Button& buy = button(playerUi, "BuyBtn", "BUY", {0, -370}, {460, 130},
                                *buyPanel.getComponent<menus::PanelSwitch>(), "Open", kOffer);
   GameObject& buyObject = buy.gameObject();
   buyObject.findChild("Label")->getComponent<engine::RectTransform>()->anchoredPosition = {-130, 0};
@@ -282,11 +282,11 @@ void buildPlayerUi(GameObject& canvas, menus::VKT_PlayerSelection& selection,
   ui.buyBtn = &buyObject;
   ui.buyCoinsBtn = &price;
 
-  ui.tryJeepBtn = &button(playerUi, "TryBtn", "TEST DRIVE (video)", {640, -440}, {420, 130},
+  ui.tryJeepBtn = &button(playerUi, "TryBtn", "TEST DRIVE (video)", {640, -370}, {420, 130},
                           selection, "ShowRewardedVideoToTryJeep", kSecondary, 38)
                        .gameObject();
   ui.tryJeepBtn->setActive(false);
-  ui.PlayLevelsBtn = &button(playerUi, "PlayBtn", "PLAY", {700, -440}, {380, 140}, selection,
+  ui.PlayLevelsBtn = &button(playerUi, "PlayBtn", "PLAY", {700, -370}, {380, 140}, selection,
                              "PlayLevels", kPrimary, 60)
                           .gameObject();
 }
@@ -410,7 +410,7 @@ void buildPlayerSelectionScene(engine::Scene& scene, const PlayerSelectionConten
   buildTopBar(canvas, selection);
   GameObject& buyPanel = buildBuyPanel(canvas, selection);
   buildPlayerUi(canvas, selection, buyPanel);
-  GameObject& hint = makePanel(canvas, "BGStats", {0, -440}, {640, 80}, false);
+  GameObject& hint = makePanel(canvas, "BGStats", {0, -370}, {640, 80}, false);
   addImage(hint, kBar).raycastTarget = false;
   label(hint, "Label", "Drag to look around", {0, 0}, {620, 80}, 38, kMuted);
   selection.BGStats = &hint;
