@@ -153,34 +153,29 @@ bool VKT_LevelSelection::CacheButtons() {
   return true;
 }
 
-void VKT_LevelSelection::AttachPlayHandlers(int position) {
-  engine::Button* button = LevelButtons[position].get();
-  if (!button) return;
-  const engine::Ref<VKT_LevelSelection> self(this);
-  const int level = position + 1;
-  button->onClick.removeAllListeners();
-  button->onClick.addListener([self, level] {
-    if (VKT_LevelSelection* selection = self.get()) selection->PlayLevel(level);
-  });
-  button->onClick.addListener([self] {
-    if (VKT_LevelSelection* selection = self.get()) selection->PlayClick();
-  });
-  videoHandlers_[position] = false;
-}
+void VKT_LevelSelection::AttachPlayHandlers(int position) { AttachHandlers(position, false); }
 
-void VKT_LevelSelection::AttachVideoHandlers(int position) {
+void VKT_LevelSelection::AttachVideoHandlers(int position) { AttachHandlers(position, true); }
+
+void VKT_LevelSelection::AttachHandlers(int position, bool byVideo) {
   engine::Button* button = LevelButtons[position].get();
   if (!button) return;
   const engine::Ref<VKT_LevelSelection> self(this);
   const int level = position + 1;
   button->onClick.removeAllListeners();
-  button->onClick.addListener([self, level] {
-    if (VKT_LevelSelection* selection = self.get()) selection->UnlockLevelByVideo(level);
+  button->onClick.addListener([self, level, byVideo] {
+    VKT_LevelSelection* selection = self.get();
+    if (!selection) return;
+    if (byVideo) {
+      selection->UnlockLevelByVideo(level);
+    } else {
+      selection->PlayLevel(level);
+    }
   });
   button->onClick.addListener([self] {
     if (VKT_LevelSelection* selection = self.get()) selection->PlayClick();
   });
-  videoHandlers_[position] = true;
+  videoHandlers_[position] = byVideo;
 }
 
 bool VKT_LevelSelection::hasVideoHandlers(int position) const {

@@ -132,6 +132,7 @@ class VKT_LevelSelection : public engine::Behaviour<VKT_LevelSelection> {
   void StartLoading(const std::string& sceneName);
   void AttachPlayHandlers(int position);
   void AttachVideoHandlers(int position);
+  void AttachHandlers(int position, bool byVideo);
   void PlayClick();
   void ShowCoins();
   void SetLoadingScreen(bool shown);
