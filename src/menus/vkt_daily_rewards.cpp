@@ -256,8 +256,17 @@ void VKT_DailyRewards::ClaimReward() {
       setActive(rewardCollectPanel, true);
       break;
     case RewardType::PLAYER:
-      if (currentRewardDay == kVehicleRewardDay && record && !record->players.empty()) {
+      if (currentRewardDay == kVehicleRewardDay && record) {
         const int vehicle = reward.playerIndexToUnlock;
+        // A record that never reached the showroom has no vehicle list yet:
+        // write the new player's one (the first vehicle owned, the rest
+        // locked) so the reward is kept rather than lost.
+        if (vehicle >= 0 && vehicle < game::SaveData::kVehicleCount &&
+            record->players.size() < static_cast<std::size_t>(game::SaveData::kVehicleCount)) {
+          const bool fresh = record->players.empty();
+          record->players.resize(game::SaveData::kVehicleCount, {"", true});
+          if (fresh) record->players.front().Locked = false;
+        }
         if (vehicle >= 0 && vehicle < static_cast<int>(record->players.size())) {
           record->players[static_cast<std::size_t>(vehicle)].Locked = false;
         } else {

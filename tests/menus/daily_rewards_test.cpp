@@ -180,6 +180,25 @@ TEST_F(DailyRewardsTest, AVehicleIsUnlockedOnlyOnTheSeventhDay) {
   }
 }
 
+// A player who never opened the showroom has no vehicle list in the record;
+// the seventh day's vehicle is kept all the same, beside the first vehicle.
+TEST_F(DailyRewardsTest, TheSeventhDaysVehicleIsKeptOnARecordWithoutAVehicleList) {
+  content::DailyRewardCalendar calendar = content::builtInDailyRewardCalendar();
+  calendar.days[6].rewardType = RewardType::PLAYER;
+  calendar.days[6].playerIndexToUnlock = 5;
+  for (int i = 0; i < 7; ++i) {
+    record().dailyRewardsData.rewards.push_back({"Day" + std::to_string(i + 1), i < 6});
+  }
+  record().players.clear();
+  build(calendar);
+  claim();
+  e.run(3);
+  ASSERT_EQ(record().players.size(), 12u);
+  EXPECT_FALSE(record().players[5].Locked);
+  EXPECT_FALSE(record().players[0].Locked);
+  EXPECT_TRUE(record().players[1].Locked);
+}
+
 TEST_F(DailyRewardsTest, TheDebugClockOpensTheNextDayAfterOneAdvance) {
   VKT_DailyRewards& rewards = build(content::builtInDailyRewardCalendar(), /*debug=*/true);
   claim();
