@@ -126,4 +126,22 @@ class Framebuffer {
   bool complete_ = false;
 };
 
+// A depth renderbuffer on the framebuffer bound when it is made (the test
+// framebuffer has colour only).
+class DepthBuffer {
+ public:
+  DepthBuffer(int width, int height) {
+    glGenRenderbuffers(1, &id_);
+    glBindRenderbuffer(GL_RENDERBUFFER, id_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, id_);
+  }
+  ~DepthBuffer() { glDeleteRenderbuffers(1, &id_); }
+  DepthBuffer(const DepthBuffer&) = delete;
+  DepthBuffer& operator=(const DepthBuffer&) = delete;
+
+ private:
+  GLuint id_ = 0;
+};
+
 }  // namespace window_test

@@ -26,6 +26,7 @@ using engine::GameObject;
 using engine::MeshRenderer;
 using engine::ParticleSystem;
 using engine::Vec3;
+using window_test::DepthBuffer;
 using window_test::Frame;
 using window_test::Rgba;
 
@@ -39,23 +40,6 @@ bool near(Rgba pixel, int r, int g, int b, int tolerance = 4) {
   return std::abs(pixel.r - r) <= tolerance && std::abs(pixel.g - g) <= tolerance &&
          std::abs(pixel.b - b) <= tolerance;
 }
-
-// A depth renderbuffer on the bound framebuffer (the test one has colour only).
-class DepthBuffer {
- public:
-  DepthBuffer(int width, int height) {
-    glGenRenderbuffers(1, &id_);
-    glBindRenderbuffer(GL_RENDERBUFFER, id_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, id_);
-  }
-  ~DepthBuffer() { glDeleteRenderbuffers(1, &id_); }
-  DepthBuffer(const DepthBuffer&) = delete;
-  DepthBuffer& operator=(const DepthBuffer&) = delete;
-
- private:
-  GLuint id_ = 0;
-};
 
 class SceneEffectsTest : public testing::Test {
  protected:

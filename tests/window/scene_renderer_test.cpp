@@ -42,6 +42,7 @@ using engine::MeshRenderer;
 using engine::PrimitiveShape;
 using engine::Quat;
 using engine::Vec3;
+using window_test::DepthBuffer;
 using window_test::Frame;
 using window_test::Rgba;
 
@@ -100,24 +101,6 @@ Box boundsWhere(const Frame& frame, const PixelTest& test) {
 }
 
 Rgba centre(const Frame& frame) { return frame.at(frame.width / 2, frame.height / 2); }
-
-// A depth renderbuffer on the framebuffer bound when it is made (the test
-// framebuffer has colour only).
-class DepthBuffer {
- public:
-  DepthBuffer(int width, int height) {
-    glGenRenderbuffers(1, &id_);
-    glBindRenderbuffer(GL_RENDERBUFFER, id_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, id_);
-  }
-  ~DepthBuffer() { glDeleteRenderbuffers(1, &id_); }
-  DepthBuffer(const DepthBuffer&) = delete;
-  DepthBuffer& operator=(const DepthBuffer&) = delete;
-
- private:
-  GLuint id_ = 0;
-};
 
 // --- The fixture ---
 
