@@ -243,18 +243,19 @@ const HudButton kButtons[] = {
     // The time offers beside the timer (shown by the game).
     {"HUD", "UnlimitedTime", "No Limit", {260, 475}, {160, 90}, L::Offer, T::None, "", false},
     {"HUD", "DoubleTime", "2x Time", {440, 475}, {160, 90}, L::Offer, T::None, "", false},
-    // The touch controls: steering bottom left, pedals bottom right.
-    {"Controls", "SteerLeft", "Left", {-800, -380}, {220, 220}, L::Steer, T::None, ""},
-    {"Controls", "SteerRight", "Right", {-550, -380}, {220, 220}, L::Steer, T::None, ""},
-    {"Controls", "Handbrake", "Handbrake", {570, -190}, {200, 110}, L::Brake, T::None, ""},
-    {"Controls", "Brake", "Brake", {570, -390}, {200, 230}, L::Brake, T::None, ""},
-    {"Controls", "Gas", "Gas", {820, -380}, {200, 260}, L::Gas, T::None, ""},
+    // The touch controls: steering bottom left, pedals bottom right, both
+    // clear of the banner along the bottom edge.
+    {"Controls", "SteerLeft", "Left", {-800, -320}, {220, 220}, L::Steer, T::None, ""},
+    {"Controls", "SteerRight", "Right", {-550, -320}, {220, 220}, L::Steer, T::None, ""},
+    {"Controls", "Handbrake", "Handbrake", {570, -140}, {200, 110}, L::Brake, T::None, ""},
+    {"Controls", "Brake", "Brake", {570, -330}, {200, 230}, L::Brake, T::None, ""},
+    {"Controls", "Gas", "Gas", {820, -320}, {200, 260}, L::Gas, T::None, ""},
     // The right side, top to bottom; nitrous and the radio come with the modes that have them.
     {"Buttons", "Pause", "II", {870, 480}, {110, 100}, L::Icon, T::Controller, "PauseGame"},
     {"Buttons", "Reset", "Reset", {870, 340}, {110, 110}, L::Hud, T::Controller, "ResetPosition"},
     {"Buttons", "Camera", "Camera", {870, 210}, {110, 110}, L::Hud, T::Camera, "ChangeCamera"},
     {"Buttons", "Radio", "Radio", {870, 80}, {110, 110}, L::Hud, T::Radio, "RadioButton", false},
-    {"Buttons", "NOS", "NOS", {830, -120}, {170, 170}, L::Nitrous, T::None, "", false},
+    {"Buttons", "NOS", "NOS", {830, -65}, {170, 170}, L::Nitrous, T::None, "", false},
     // The open world's buttons on the left (shown by the game).
     {"Buttons", "Garage", "Garage", {-830, 250}, {220, 90}, L::Secondary, T::Controller,
      "GoToGarage", false},
