@@ -232,9 +232,15 @@ int runGame(const RunOptions& options) {
   runner.playLevel = [&engine](const std::string& mode, int level) {
     return content::playLevel(engine, mode, level);
   };
+  // What the measured frames drew, for the benchmark's report.
+  long measuredTriangles = 0, measuredDrawCalls = 0, measuredFrames = 0;
   if (window) {
-    runner.afterFrame = [&window, &engine] {
+    runner.afterFrame = [&] {
       if (!window->present()) engine.app().quit();
+      if (!runner.measuring) return;
+      measuredTriangles += window->lastSceneStats().triangles;
+      measuredDrawCalls += window->lastSceneStats().drawCalls;
+      ++measuredFrames;
     };
     runner.screenshot = [&window](const std::string& file, std::string* error) {
       return window->screenshot(file, error);
@@ -247,6 +253,11 @@ int runGame(const RunOptions& options) {
     std::cout << "benchmark: " << options.width << "x" << options.height << "\n"
               << "  game:           " << describe(runner.lastMeasure) << "\n"
               << "  clear and swap: " << describe(bare) << "\n";
+    if (measuredFrames > 0) {
+      std::cout << "  the scene sent " << measuredTriangles / measuredFrames
+                << " opaque triangles in " << measuredDrawCalls / measuredFrames
+                << " draw calls a frame\n";
+    }
     if (runner.lastMeasure.framesPerSecond > 0) {
       char ratio[32];
       std::snprintf(ratio, sizeof ratio, "%.1f",

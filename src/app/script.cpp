@@ -257,6 +257,7 @@ void ScriptRunner::measure(double seconds) {
   using Clock = std::chrono::steady_clock;
   std::vector<double> times;
   double remaining = seconds;
+  measuring = true;
   while (remaining > 1e-9 && !engine_.app().quitRequested() && !timeIsUp()) {
     const double frame = std::min(engine_.app().targetFrameSeconds(), remaining);
     const auto begin = Clock::now();
@@ -265,6 +266,7 @@ void ScriptRunner::measure(double seconds) {
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     remaining -= frame;
   }
+  measuring = false;
   lastMeasure = frameStats(std::move(times));
 }
 

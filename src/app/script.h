@@ -103,6 +103,8 @@ class ScriptRunner {
 
   // What the last `measure` found.
   FrameStats lastMeasure;
+  // True while `measure` runs its frames (afterFrame may count what they drew).
+  bool measuring = false;
 
   ScriptOutcome run(const ParsedScript& script);
   static int exitCode(ScriptOutcome outcome);

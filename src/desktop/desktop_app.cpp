@@ -321,6 +321,8 @@ std::vector<double> Desktop::clearAndSwapTimes(long frames) {
   return times;
 }
 
+const SceneDrawStats& Desktop::lastSceneStats() const { return impl_->scene.lastDrawStats(); }
+
 bool Desktop::screenshot(const std::filesystem::path& file, std::string* error) {
   Impl& d = *impl_;
   d.draw();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/scene_renderer.h"
 #include "desktop/window.h"
 #include "engine/engine.h"
 
@@ -50,6 +51,8 @@ class Desktop {
   // Milliseconds of each of `frames` frames that only clear the window and
   // swap (vsync as opened): what a frame costs before anything is drawn.
   std::vector<double> clearAndSwapTimes(long frames);
+  // What the 3D scene of the last frame drawn sent to the GPU.
+  const SceneDrawStats& lastSceneStats() const;
   // Draws the current state and writes it as a PNG.
   bool screenshot(const std::filesystem::path& file, std::string* error);
 

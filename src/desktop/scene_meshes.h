@@ -29,7 +29,26 @@ struct SceneMesh {
 // ramp fill [-0.5, 0.5] on every axis (the ramp rising from the bottom edge
 // at -z to the top edge at +z), the plane spans [-0.5, 0.5] in x and z at
 // y = 0, facing up. Smooth normals on the round sides, flat ones elsewhere.
-SceneMesh primitiveMesh(engine::PrimitiveShape shape);
+// Far: the round ones with fewer sides, for when they are small on screen.
+enum class PrimitiveDetail { Full, Far };
+SceneMesh primitiveMesh(engine::PrimitiveShape shape,
+                        PrimitiveDetail detail = PrimitiveDetail::Full);
+
+// A run of a mesh's indices that lie close together, and a sphere (in the
+// mesh's own space) holding every vertex they use: what the renderer culls.
+struct MeshChunk {
+  std::uint32_t firstIndex = 0;
+  std::uint32_t indexCount = 0;
+  engine::Vec3 centre;
+  float radius = 0;
+};
+
+// Splits a mesh of more than `maxTriangles` triangles into chunks of about
+// that many, by where their middles lie on a grid over the two widest axes
+// of its bounds, reordering `mesh.indices` so that each chunk's are
+// contiguous (each triangle keeps its corners in order). A smaller mesh is
+// one chunk. Every triangle is in exactly one chunk; an empty mesh has none.
+std::vector<MeshChunk> chunkMesh(SceneMesh& mesh, std::size_t maxTriangles);
 
 // `data` ready to upload (it must be valid()): its normals when it has them,
 // else flat normals, one per triangle; its colours as bytes, else white.

@@ -147,15 +147,16 @@ void main() {
 }
 )";
 
-// One triangle over the whole screen. Each pixel takes the sky colour of the
-// way it looks: the horizon colour at and below the horizon, blending up to
+// One triangle over the whole screen, drawn after the opaque scene on the far
+// plane so that only the pixels nothing covers are shaded. Each pixel takes
+// the sky colour of the way it looks: the horizon colour at and below the horizon, blending up to
 // the top colour at kSkyTopHeight (the sine of its elevation).
 constexpr const char* kSkyVertexShader = R"(#version 330 core
 out vec2 vScreen;
 void main() {
   vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
   vScreen = corner * 2.0 - 1.0;
-  gl_Position = vec4(vScreen, 0.0, 1.0);
+  gl_Position = vec4(vScreen, 1.0, 1.0);  // on the far plane, behind everything
 }
 )";
 
@@ -190,6 +191,12 @@ constexpr float kShadowSpread = 1.2f;
 constexpr std::uint64_t kUnusedMeshFrames = 600;
 
 constexpr int kPrimitiveCount = 5;
+// Big meshes (terrain, roads) are cut into pieces of about this many
+// triangles, so that what is outside the view is not sent to be drawn.
+constexpr std::size_t kChunkTriangles = 1024;
+// Round primitives whose bounding sphere is under this many pixels across on
+// screen are drawn with fewer sides.
+constexpr float kFarPrimitivePixels = 24;
 
 // Column-major, as OpenGL takes them.
 struct Mat4 {
@@ -244,9 +251,56 @@ std::string withFog(const char* fragment) {
 void setVec3(GLint location, Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
 void setColor(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
+// The six planes of what a camera sees, as (normal, offset) with the normal
+// pointing in: a point p is inside a plane when dot(normal, p) + offset >= 0.
+struct Frustum {
+  std::array<std::array<float, 4>, 6> planes{};
+
+  // From clip space, where what is seen has -w <= x, y, z <= w.
+  static Frustum of(const Mat4& viewProjection) {
+    Frustum f;
+    for (int i = 0; i < 6; ++i) {
+      const int row = i / 2;
+      const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+      for (int c = 0; c < 4; ++c) {
+        f.planes[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)] =
+            viewProjection.at(3, c) + sign * viewProjection.at(row, c);
+      }
+      auto& plane = f.planes[static_cast<std::size_t>(i)];
+      const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+      if (length > 0) {
+        for (float& v : plane) v /= length;
+      }
+    }
+    return f;
+  }
+
+  // False only when the sphere lies wholly outside a plane.
+  bool mayContain(Vec3 centre, float radius) const {
+    for (const auto& plane : planes) {
+      if (plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3] < -radius)
+        return false;
+    }
+    return true;
+  }
+};
+
+// The sphere a model matrix makes of a mesh's sphere (centre, radius).
+std::pair<Vec3, float> placedSphere(const Mat4& model, Vec3 centre, float radius) {
+  const Vec3 world = model.column(0) * centre.x + model.column(1) * centre.y +
+                     model.column(2) * centre.z + model.column(3);
+  const float scale = std::max({model.column(0).length(), model.column(1).length(),
+                                model.column(2).length()});
+  return {world, radius * scale};
+}
+
 // What a frame is seen through.
 struct View {
   Mat4 viewProjection;
+  Frustum frustum;
+  // Pixels on screen per metre: at one metre's distance (perspective), or at
+  // any (orthographic).
+  float pixelsPerMetre = 1;
   Vec3 position;
   Vec3 forward{0, 0, 1};
   Vec3 right{1, 0, 0}, up{0, 1, 0};
@@ -299,8 +353,29 @@ std::uint8_t toByte(float channel) {
 struct GpuMesh {
   GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
   GLsizei indexCount = 0;
+  // Its pieces (one for a small mesh) and the sphere holding all of it, in
+  // the mesh's own space.
+  std::vector<MeshChunk> chunks;
+  Vec3 centre;
+  float radius = 0;
 
-  void upload(const SceneMesh& mesh, GLuint instanceBuffer) {
+  void upload(SceneMesh mesh, GLuint instanceBuffer) {
+    chunks = chunkMesh(mesh, kChunkTriangles);
+    centre = {};
+    radius = 0;
+    if (!mesh.vertices.empty()) {
+      Vec3 low = mesh.vertices[0].position, high = low;
+      for (const SceneVertex& v : mesh.vertices) {
+        low = {std::min(low.x, v.position.x), std::min(low.y, v.position.y),
+               std::min(low.z, v.position.z)};
+        high = {std::max(high.x, v.position.x), std::max(high.y, v.position.y),
+                std::max(high.z, v.position.z)};
+      }
+      centre = (low + high) * 0.5f;
+      for (const SceneVertex& v : mesh.vertices) {
+        radius = std::max(radius, Vec3::distance(v.position, centre));
+      }
+    }
     if (!vao) {
       glGenVertexArrays(1, &vao);
       glGenBuffers(1, &vertexBuffer);
@@ -359,7 +434,7 @@ struct GpuMesh {
     if (vao) glDeleteVertexArrays(1, &vao);
     if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
     if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
-    *this = {};
+    *this = GpuMesh{};
   }
 };
 
@@ -400,7 +475,7 @@ struct SceneRenderer::Impl {
   GLuint meshProgram = 0, lineProgram = 0, skyProgram = 0, spriteProgram = 0;
   GLuint instanceBuffer = 0, lineBuffer = 0, lineVao = 0, skyVao = 0;
   GLuint spriteBuffer = 0, spriteVao = 0;
-  std::array<GpuMesh, kPrimitiveCount> primitives;
+  std::array<GpuMesh, kPrimitiveCount> primitives, farPrimitives;
   std::unordered_map<const engine::MeshData*, CachedMesh> meshes;
   std::uint64_t frame = 0;
 
@@ -450,12 +525,14 @@ struct SceneRenderer::Impl {
         if (vao) glDeleteVertexArrays(1, &vao);
       }
       for (GpuMesh& mesh : primitives) mesh.release();
+      for (GpuMesh& mesh : farPrimitives) mesh.release();
       for (auto& [key, cached] : meshes) cached.gpu.release();
     }
     context = nullptr;
     meshProgram = lineProgram = skyProgram = spriteProgram = 0;
     instanceBuffer = lineBuffer = lineVao = skyVao = spriteBuffer = spriteVao = 0;
     primitives = {};
+    farPrimitives = {};
     meshes.clear();
   }
 
@@ -494,6 +571,9 @@ struct SceneRenderer::Impl {
     for (int shape = 0; shape < kPrimitiveCount; ++shape) {
       primitives[static_cast<std::size_t>(shape)].upload(
           primitiveMesh(static_cast<engine::PrimitiveShape>(shape)), instanceBuffer);
+      farPrimitives[static_cast<std::size_t>(shape)].upload(
+          primitiveMesh(static_cast<engine::PrimitiveShape>(shape), PrimitiveDetail::Far),
+          instanceBuffer);
     }
 
     glGenVertexArrays(1, &lineVao);
@@ -530,7 +610,7 @@ struct SceneRenderer::Impl {
   }
 
   // The main camera's view; false (sky only) when there is none to use.
-  bool cameraView(const engine::Engine& engine, float aspect, View& view) {
+  bool cameraView(const engine::Engine& engine, float aspect, int heightPixels, View& view) {
     const engine::Camera* camera = engine::Camera::main(engine);
     if (!camera) return false;
     const engine::Transform& transform = camera->transform();
@@ -606,6 +686,8 @@ struct SceneRenderer::Impl {
       projection.at(3, 3) = 0;
     }
     view.viewProjection = projection * toView;
+    view.frustum = Frustum::of(view.viewProjection);
+    view.pixelsPerMetre = projection.at(1, 1) * static_cast<float>(heightPixels) * 0.5f;
     view.position = position;
     view.forward = forward;
     view.right = right;
@@ -616,8 +698,10 @@ struct SceneRenderer::Impl {
   }
 
   void drawSky(const engine::RenderSettings& settings, const std::array<float, 9>& rays) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(skyProgram);
     glUniformMatrix3fv(skyUniforms.rays, 1, GL_FALSE, rays.data());
@@ -659,6 +743,20 @@ struct SceneRenderer::Impl {
       }
     }
     return cached.drawable ? &cached.gpu : nullptr;
+  }
+
+  // The coarsest look of `renderer` meant for `distance` metres, or `full`
+  // (its own mesh) when none is, or that one cannot be drawn.
+  const GpuMesh* levelOfDetail(const engine::MeshRenderer& renderer, float distance,
+                               const GpuMesh* full) {
+    const std::shared_ptr<const engine::MeshData>* chosen = nullptr;
+    for (const engine::MeshRenderer::Lod& lod : renderer.lods) {
+      if (distance >= lod.from && lod.mesh) chosen = &lod.mesh;
+    }
+    if (!chosen) return full;
+    const GpuMesh* coarse = customMesh(*chosen);
+    if (coarse) ++stats.coarse;
+    return coarse ? coarse : full;
   }
 
   void sweepMeshes() {
@@ -717,7 +815,23 @@ struct SceneRenderer::Impl {
       const Vec3 n[3] = {Vec3::cross(c1, c2) * sign, Vec3::cross(c2, c0) * sign,
                          Vec3::cross(c0, c1) * sign};
 
+      // Its shadow may be in sight when the shape is not.
       if (renderer->castShadow) queueShadow(engine, *renderer, model);
+      const auto [centre, radius] = placedSphere(model, mesh->centre, mesh->radius);
+      if (!view.frustum.mayContain(centre, radius)) {
+        ++stats.culled;
+        continue;
+      }
+      const float distance = Vec3::distance(centre, view.position);
+      if (renderer->mesh && !renderer->lods.empty()) {
+        mesh = levelOfDetail(*renderer, distance, mesh);
+      } else if (!renderer->mesh) {
+        const float across = 2 * radius * view.pixelsPerMetre /
+                             (view.orthographic ? 1.0f : std::max(distance, 1e-3f));
+        if (across < kFarPrimitivePixels) {
+          mesh = &farPrimitives[static_cast<std::size_t>(renderer->shape)];
+        }
+      }
       const bool opaque = !(alpha < 1);
       Queued& queued = (opaque ? queue : seeThrough).emplace_back();
       queued.distance = Vec3::distance(model.column(3), view.position);
@@ -800,15 +914,47 @@ struct SceneRenderer::Impl {
       const GpuMesh& mesh = *queue[first].mesh;
       glFrontFace(queue[first].mirrored ? GL_CCW : GL_CW);
       glBindVertexArray(mesh.vao);
-      GpuMesh::pointInstances(first);
-      glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(end - first));
-      ++stats.drawCalls;
+      if (mesh.chunks.size() == 1) {
+        GpuMesh::pointInstances(first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - first));
+        ++stats.drawCalls;
+        stats.triangles += mesh.indexCount / 3 * static_cast<int>(end - first);
+      } else {
+        for (std::size_t i = first; i < end; ++i) drawChunks(mesh, i, view);
+      }
       stats.objects += static_cast<int>(end - first);
       first = end;
     }
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
+  }
+
+  // The pieces of a big mesh that instance `i` of the instance buffer puts
+  // in sight, neighbouring ones in one call. The mesh's vertex array is bound.
+  void drawChunks(const GpuMesh& mesh, std::size_t i, const View& view) {
+    Mat4 model;
+    std::copy(std::begin(instances[i].model), std::end(instances[i].model), model.m.begin());
+    GpuMesh::pointInstances(i);
+    std::uint32_t runFirst = 0, runCount = 0;
+    auto flush = [&] {
+      if (runCount == 0) return;
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(runFirst * sizeof(std::uint32_t)), 1);
+      ++stats.drawCalls;
+      stats.triangles += static_cast<int>(runCount / 3);
+      runCount = 0;
+    };
+    for (const MeshChunk& chunk : mesh.chunks) {
+      const auto [centre, radius] = placedSphere(model, chunk.centre, chunk.radius);
+      if (!view.frustum.mayContain(centre, radius)) {
+        flush();
+        continue;
+      }
+      if (runCount == 0) runFirst = chunk.firstIndex;
+      runCount += chunk.indexCount;
+    }
+    flush();
   }
 
   // Points the sprite attributes at sprite `first` of the bound sprite buffer.
@@ -1100,16 +1246,17 @@ void SceneRenderer::draw(const engine::Engine& engine, int width, int height) {
   glClear(GL_DEPTH_BUFFER_BIT);
 
   View view;
-  const bool seen = d.cameraView(engine, aspect, view);
-  d.drawSky(engine.renderSettings(),
-            seen ? view.rays : skyRays(Quat::identity(), kDefaultFieldOfView, aspect));
+  const bool seen = d.cameraView(engine, aspect, height, view);
   if (seen) {
     d.queueRenderers(engine, view);
     d.queueBlended(engine, view);
     d.drawMeshes(engine, view);
     d.drawLines(engine, view);
-    d.drawBlended(engine, view);
   }
+  // Where the opaque scene left the far plane, under what is blended.
+  d.drawSky(engine.renderSettings(),
+            seen ? view.rays : skyRays(Quat::identity(), kDefaultFieldOfView, aspect));
+  if (seen) d.drawBlended(engine, view);
   d.sweepMeshes();
   d.stats.cachedMeshes = static_cast<int>(d.meshes.size());
 

@@ -1,9 +1,10 @@
 #pragma once
 // Draws the engine's 3D scene model with OpenGL 3.3 core, as the main camera
-// (engine::Camera::main) sees it: the sky gradient of the render settings,
-// then every enabled MeshRenderer on an active object, lit by the first
-// enabled Light (or a default sun) plus the ambient colour and faded into the
-// fog, then the LineRenderers as camera-facing ribbons in their colour, then
+// (engine::Camera::main) sees it: every enabled MeshRenderer on an active
+// object that may be in view, lit by the first enabled Light (or a default
+// sun) plus the ambient colour and faded into the fog, then the
+// LineRenderers as camera-facing ribbons in their colour, then the sky
+// gradient of the render settings wherever those left the far plane, then
 // what is blended over that scene: a soft dark blob on the ground under each
 // renderer that casts a shadow, and, ordered far to near, the renderers
 // whose colour has alpha below 1 and the live particles of each
@@ -20,7 +21,8 @@
 //
 // The camera looks along its object's forward (+z) with +x to the right of
 // the screen and +y up. Custom meshes are taken to the GPU once per
-// MeshData revision and let go when their MeshData is gone. Triangles of a
+// MeshData revision and let go when their MeshData is gone; big ones are
+// cut into pieces, and only the pieces in view are drawn. Triangles of a
 // MeshData face the side that sees them clockwise (see scene_meshes.h).
 // The framebuffer's alpha is left as the sky wrote it.
 
@@ -35,6 +37,9 @@ namespace desktop {
 struct SceneDrawStats {
   int drawCalls = 0;     // the sky's included
   int objects = 0;       // mesh renderers drawn (see-through ones included)
+  int culled = 0;        // mesh renderers left out as wholly outside the view
+  int coarse = 0;        // of those drawn, ones drawn with a coarser look (lods)
+  int triangles = 0;     // opaque triangles sent (big meshes only their pieces in view)
   int seeThrough = 0;    // of those, blended ones (one draw call each)
   int particles = 0;     // particles drawn
   int shadows = 0;       // shadow blobs drawn (all in one call)

@@ -62,6 +62,14 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   PrimitiveShape shape = PrimitiveShape::Box;
   // Drawn instead of `shape` when set.
   std::shared_ptr<const MeshData> mesh;
+  // Coarser looks of `mesh` for seeing it from afar, nearest first: each is
+  // drawn instead once the camera is `from` metres or more from the middle
+  // of `mesh` (a big terrain's pieces). Headless runs leave them alone.
+  struct Lod {
+    float from = 0;
+    std::shared_ptr<const MeshData> mesh;
+  };
+  std::vector<Lod> lods;
   Vec3 size{1, 1, 1};  // of the shape, before the Transform's scale
   Vec3 center;         // of the shape, in the object's space
   // A value: every renderer, and every copy of a template, paints on its own.

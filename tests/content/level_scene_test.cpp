@@ -328,5 +328,63 @@ TEST(GameplaySceneTest, TheControllerCarriesEveryLevelAndItsSettings) {
   EXPECT_EQ(run.engine().sceneByName("CargoLevel4")->buildIndex(), 38);
 }
 
+// The terrain's look in pieces: the full looks together hold every cell of
+// the collider's grid once, at its heights; the coarse looks sample the same
+// points more sparsely and are drawn from further away each; every look's
+// skirt hangs down its sides facing out.
+TEST(TerrainPiecesTest, TileTheGridAndTheirCoarseLooksSampleIt) {
+  LevelSpec spec;
+  spec.terrain = {-100, -70, 130, 90, 5, 2, 3, {}};  // 46 x 32 cells: pieces cut at the edges
+  spec.roads.push_back({{{-90, 2, 0}, {120, 2, 10}}});
+  const LevelGround ground(spec);
+  const std::vector<TerrainPiece> pieces = terrainPieces(ground);
+  ASSERT_EQ(pieces.size(), 3u * 2u);
+  const TerrainSpec& t = ground.terrain();
+  auto onGrid = [&](engine::Vec3 p) {
+    const float c = p.x / t.cellSize, r = p.z / t.cellSize;
+    return std::fabs(c - std::round(c)) < 1e-3f && std::fabs(r - std::round(r)) < 1e-3f &&
+           std::fabs(p.y - ground.terrainHeight(t.minX + p.x, t.minZ + p.z)) < 1e-3f;
+  };
+  int topTriangles = 0;
+  for (const TerrainPiece& piece : pieces) {
+    SCOPED_TRACE(piece.name);
+    ASSERT_EQ(piece.coarse.size(), static_cast<std::size_t>(kTerrainCoarseLooks));
+    float lastFrom = 0;
+    std::vector<const engine::MeshData*> looks{&piece.look};
+    for (const auto& [from, look] : piece.coarse) {
+      EXPECT_GT(from, lastFrom);
+      lastFrom = from;
+      looks.push_back(&look);
+    }
+    engine::Vec3 middle;
+    for (engine::Vec3 p : piece.look.positions) middle += p;
+    middle = middle / static_cast<float>(piece.look.positions.size());
+    for (std::size_t k = 0; k < looks.size(); ++k) {
+      const engine::MeshData& look = *looks[k];
+      ASSERT_TRUE(look.valid());
+      for (std::size_t i = 0; i + 2 < look.indices.size(); i += 3) {
+        const engine::Vec3 a = look.positions[look.indices[i]],
+                           b = look.positions[look.indices[i + 1]],
+                           c = look.positions[look.indices[i + 2]];
+        const engine::Vec3 face = engine::Vec3::cross(b - a, c - a);
+        if (face.normalized().y > 0.3f) {
+          // The ground: on the grid, facing up (clockwise from above).
+          EXPECT_TRUE(onGrid(a) && onGrid(b) && onGrid(c)) << "look " << k;
+          if (k == 0) ++topTriangles;
+        } else {
+          // A skirt: upright, facing away from the piece's middle.
+          EXPECT_NEAR(face.normalized().y, 0, 1e-3f);
+          EXPECT_GT(engine::Vec3::dot(face, (a + b + c) / 3 - middle), 0) << "look " << k;
+        }
+      }
+      if (k > 0) {
+        EXPECT_LT(look.indices.size(), looks[k - 1]->indices.size()) << "coarser, smaller";
+      }
+    }
+  }
+  EXPECT_EQ(topTriangles, 46 * 32 * 2);
+}
+
 }  // namespace
 }  // namespace content
+

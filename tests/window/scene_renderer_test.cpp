@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -218,6 +219,26 @@ TEST_F(SceneRendererTest, ABoxBehindTheCameraIsNotDrawn) {
   addCamera();
   addShape({0, 0, -5}, kRed);
   EXPECT_EQ(countWhere(render(), is(kRed)), 0);
+  EXPECT_EQ(renderer_.lastDrawStats().culled, 1) << "not even sent";
+  EXPECT_EQ(renderer_.lastDrawStats().objects, 0);
+}
+
+// Shapes just inside the edges of the view are drawn, however they are
+// turned and scaled; only what is wholly outside is left out.
+TEST_F(SceneRendererTest, ShapesAtTheEdgesOfTheViewAreKeptAndThoseBeyondAreLeftOut) {
+  addCamera().fieldOfView = 90;  // the view's edges at 45 degrees, here x = +-10 at z = 10
+  addShape({-10.3f, 0, 10}, kRed);                         // its far corner reaches in
+  MeshRenderer& right = addShape({10.6f, 0, 10}, kGreen);  // a long one, turned
+  right.size = {3, 0.5f, 0.5f};
+  right.transform().setRotation(Quat::euler({0, 20, 0}));
+  addShape({0, 11, 10}, kBlue).transform().setLocalScale({0.5f, 0.5f, 0.5f});  // just above
+  addShape({0, -14, 10}, kBlue, {3, 3, 3});                                     // wholly below
+  const Frame frame = render();
+  EXPECT_GT(countWhere(frame, is(kRed)), 0);
+  EXPECT_GT(countWhere(frame, is(kGreen)), 0);
+  EXPECT_EQ(countWhere(frame, is(kBlue)), 0);
+  EXPECT_EQ(renderer_.lastDrawStats().objects, 2);
+  EXPECT_EQ(renderer_.lastDrawStats().culled, 2);
 }
 
 struct LensCase {
@@ -637,6 +658,78 @@ TEST_F(SceneRendererTest, AMeshIsUploadedOnceAndAgainWhenItsRevisionChanges) {
   EXPECT_EQ(renderer_.lastDrawStats().cachedMeshes, 1);
 }
 
+// A flat grid of `cells` x `cells` squares `size` metres across, facing up,
+// in one colour.
+std::shared_ptr<MeshData> grid(int cells, float size, Color color) {
+  auto mesh = std::make_shared<MeshData>();
+  const float step = size / static_cast<float>(cells);
+  for (int r = 0; r <= cells; ++r) {
+    for (int c = 0; c <= cells; ++c) {
+      mesh->positions.push_back({c * step - size / 2, 0, r * step - size / 2});
+    }
+  }
+  mesh->colors.assign(mesh->positions.size(), color);
+  const auto width = static_cast<std::uint32_t>(cells + 1);
+  for (std::uint32_t r = 0; r < static_cast<std::uint32_t>(cells); ++r) {
+    for (std::uint32_t c = 0; c < static_cast<std::uint32_t>(cells); ++c) {
+      const std::uint32_t i = r * width + c, up = i + width;
+      mesh->indices.insert(mesh->indices.end(), {i, up, i + 1, i + 1, up, up + 1});
+    }
+  }
+  return mesh;
+}
+
+// A big mesh sends only its pieces in view, and the picture is the same as
+// when all of it is in view: the ground right up to the horizon.
+TEST_F(SceneRendererTest, ABigMeshSendsOnlyThePiecesInViewAndLooksWhole) {
+  addCamera({0, 2, 0});
+  addMesh(engine_, grid(120, 400, kGreen));  // 28800 triangles around the camera
+  const Frame frame = render();
+  const int total = 120 * 120 * 2;
+  EXPECT_GT(renderer_.lastDrawStats().triangles, 0);
+  EXPECT_LT(renderer_.lastDrawStats().triangles, total * 6 / 10);
+  // Below the horizon is ground everywhere, above it sky.
+  for (int x = 0; x < 64; x += 7) {
+    EXPECT_TRUE(is(kGreen)(frame.at(x, 2))) << x;
+    EXPECT_TRUE(is(kGreen)(frame.at(x, 29))) << x;
+    EXPECT_FALSE(is(kGreen)(frame.at(x, 34))) << x;
+  }
+
+  // Looking down from high above, all of it is in view and all of it is sent.
+  engine_.findObjectOfType<Camera>()->transform().setPosition({0, 400, 0});
+  engine_.findObjectOfType<Camera>()->transform().setRotation(Quat::euler({90, 0, 0}));
+  render();
+  EXPECT_EQ(renderer_.lastDrawStats().triangles, total);
+}
+
+// The coarsest look meant for the camera's distance from the mesh's middle
+// is drawn, falling back to the mesh itself when a look cannot be drawn.
+TEST_F(SceneRendererTest, ACoarseLookIsDrawnFromItsDistanceOn) {
+  Camera& camera = addCamera();
+  MeshRenderer& renderer = addMesh(engine_, square(0, 2, kRed));
+  renderer.lods = {{30, square(0, 2, kGreen)}, {60, square(0, 2, kBlue)}};
+  renderer.transform().setPosition({0, 0, 10});
+  struct Case {
+    float distance;
+    Color seen;
+    int coarse;
+  };
+  for (const Case& c : {Case{10, kRed, 0}, Case{29, kRed, 0}, Case{31, kGreen, 1},
+                        Case{59, kGreen, 1}, Case{61, kBlue, 1}}) {
+    camera.fieldOfView = 120.0f / c.distance;  // the square the same size on screen
+    renderer.transform().setPosition({0, 0, c.distance});
+    EXPECT_EQ(centre(render()), toRgba(c.seen)) << c.distance;
+    EXPECT_EQ(renderer_.lastDrawStats().coarse, c.coarse) << c.distance;
+  }
+  auto broken = std::make_shared<MeshData>();
+  broken->positions = {{0, 0, 0}};
+  broken->indices = {0, 1, 2};  // past its positions
+  renderer.lods[1].mesh = broken;
+  LogCapture log;
+  EXPECT_EQ(centre(render()), toRgba(kRed)) << "at 61 m, its own mesh";
+  EXPECT_EQ(log.count("not drawn"), 1);
+}
+
 TEST_F(SceneRendererTest, AMeshSharedByRenderersIsUploadedOnceAndLetGoWhenItIsGone) {
   addCamera();
   auto mesh = square(5, 2, kRed);
@@ -792,6 +885,22 @@ TEST_F(SceneRendererTest, ALoopJoinsTheLastPointToTheFirst) {
 }
 
 // --- Batching ---
+
+// A ball small on screen is drawn with fewer triangles, and still round and
+// where it was.
+TEST_F(SceneRendererTest, ABallFarAwayIsDrawnWithFewerTriangles) {
+  addCamera();
+  MeshRenderer& ball = addShape({0, 0, 3}, kRed, Vec3::one(), true, PrimitiveShape::Sphere);
+  render(256, 256);
+  const int near = renderer_.lastDrawStats().triangles;
+  ball.transform().setPosition({0, 0, 30});
+  const Frame frame = render(256, 256);
+  EXPECT_LT(renderer_.lastDrawStats().triangles * 2, near);
+  const Box box = boundsWhere(frame, is(kRed));
+  EXPECT_NEAR(box.width(), 7, 1) << "1 m at 30 m through 60 degrees on 256 pixels";
+  EXPECT_NEAR(box.height(), box.width(), 1);
+  EXPECT_NEAR((box.left + box.right) / 2.0, 128, 1);
+}
 
 TEST_F(SceneRendererTest, HundredsOfShapesGoOutInOneCallPerMesh) {
   addCamera({0, 0, -30});
@@ -987,16 +1096,85 @@ TEST(SceneMeshShapes, TheRampRisesToFullHeightAtPlusZ) {
   }
 }
 
+// Near and far alike; the far ones with fewer triangles.
 TEST(SceneMeshShapes, RoundShapesAreRound) {
-  for (const auto& v : desktop::primitiveMesh(PrimitiveShape::Sphere).vertices) {
-    EXPECT_NEAR(v.position.length(), 0.5f, 1e-5);
+  using desktop::PrimitiveDetail;
+  for (PrimitiveDetail detail : {PrimitiveDetail::Full, PrimitiveDetail::Far}) {
+    for (const auto& v : desktop::primitiveMesh(PrimitiveShape::Sphere, detail).vertices) {
+      EXPECT_NEAR(v.position.length(), 0.5f, 1e-5);
+    }
+    for (const auto& v : desktop::primitiveMesh(PrimitiveShape::Cylinder, detail).vertices) {
+      const float radius = std::hypot(v.position.x, v.position.z);
+      EXPECT_TRUE(std::fabs(radius - 0.5f) < 1e-5f ||
+                  std::fabs(std::fabs(v.position.y) - 0.5f) < 1e-6f)
+          << "side or cap";
+    }
   }
-  for (const auto& v : desktop::primitiveMesh(PrimitiveShape::Cylinder).vertices) {
-    const float radius = std::hypot(v.position.x, v.position.z);
-    EXPECT_TRUE(std::fabs(radius - 0.5f) < 1e-5f ||
-                std::fabs(std::fabs(v.position.y) - 0.5f) < 1e-6f)
-        << "side or cap";
+  for (PrimitiveShape shape : {PrimitiveShape::Sphere, PrimitiveShape::Cylinder}) {
+    EXPECT_LT(desktop::primitiveMesh(shape, PrimitiveDetail::Far).indices.size() * 2,
+              desktop::primitiveMesh(shape).indices.size());
   }
+}
+
+// The triangles of a mesh as sorted corner triples.
+std::vector<std::array<std::uint32_t, 3>> trianglesOf(const desktop::SceneMesh& mesh) {
+  std::vector<std::array<std::uint32_t, 3>> triangles;
+  for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    triangles.push_back({mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]});
+  }
+  std::sort(triangles.begin(), triangles.end());
+  return triangles;
+}
+
+struct ChunkCase {
+  const char* name;
+  int cells;
+  std::size_t maxTriangles;
+  std::size_t chunks;  // at least
+};
+
+class MeshChunks : public testing::TestWithParam<ChunkCase> {};
+
+// Reordered, every triangle is still there once with its corners in order;
+// the chunks tile the indices, stay near their size, and their spheres
+// hold their vertices.
+TEST_P(MeshChunks, TileTheTrianglesAndBoundTheirVertices) {
+  const ChunkCase& c = GetParam();
+  desktop::SceneMesh mesh = desktop::meshFromData(*grid(c.cells, 100, kRed));
+  const auto before = trianglesOf(mesh);
+  const std::vector<desktop::MeshChunk> chunks = desktop::chunkMesh(mesh, c.maxTriangles);
+  EXPECT_EQ(trianglesOf(mesh), before);
+  ASSERT_GE(chunks.size(), c.chunks);
+  std::uint32_t next = 0;
+  for (const desktop::MeshChunk& chunk : chunks) {
+    EXPECT_EQ(chunk.firstIndex, next);
+    EXPECT_GT(chunk.indexCount, 0u);
+    EXPECT_EQ(chunk.indexCount % 3, 0u);
+    EXPECT_LE(chunk.indexCount / 3, c.maxTriangles * 2) << "about the size asked for";
+    next += chunk.indexCount;
+    for (std::uint32_t i = chunk.firstIndex; i < chunk.firstIndex + chunk.indexCount; ++i) {
+      EXPECT_LE(Vec3::distance(mesh.vertices[mesh.indices[i]].position, chunk.centre),
+                chunk.radius + 1e-4f);
+    }
+    if (chunks.size() > 1) {
+      EXPECT_LT(chunk.radius, 100 * 0.7f) << "a piece, not the whole";
+    }
+  }
+  EXPECT_EQ(next, mesh.indices.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, MeshChunks,
+    testing::Values(ChunkCase{"small_is_one_chunk", 4, 1024, 1},
+                    ChunkCase{"just_fits", 16, 512, 1},  // 512 triangles
+                    ChunkCase{"one_over", 16, 511, 2},
+                    ChunkCase{"a_terrain", 100, 1024, 20},
+                    ChunkCase{"tiny_chunks", 10, 1, 100}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SceneMeshShapes, AnEmptyMeshHasNoChunks) {
+  desktop::SceneMesh empty;
+  EXPECT_TRUE(desktop::chunkMesh(empty, 1024).empty());
 }
 
 TEST(SceneMeshShapes, MeshDataWithoutNormalsGetsFlatOnesAndItsColours) {

@@ -292,48 +292,153 @@ Vec3 LevelGround::onTerrain(Vec3 position) const {
   return {position.x, terrainHeight(position.x, position.z) + position.y, position.z};
 }
 
-MeshData terrainMesh(const LevelGround& ground) {
+namespace {
+
+// The terrain's samples: height, normal and colour at every grid point.
+struct TerrainGrid {
+  int columns = 0, rows = 0;
+  float cellSize = 1;
+  std::vector<Vec3> positions;  // from the terrain's corner (minX, minZ)
+  std::vector<Vec3> normals;
+  std::vector<Color> colors;
+
+  std::size_t at(int c, int r) const { return static_cast<std::size_t>(r * columns + c); }
+};
+
+TerrainGrid sampleTerrain(const LevelGround& ground) {
   const TerrainSpec& t = ground.terrain();
-  const int columns = static_cast<int>(std::floor((t.maxX - t.minX) / t.cellSize)) + 1;
-  const int rows = static_cast<int>(std::floor((t.maxZ - t.minZ) / t.cellSize)) + 1;
-  MeshData mesh;
-  std::vector<float> heights(static_cast<std::size_t>(columns * rows));
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      heights[static_cast<std::size_t>(r * columns + c)] = ground.terrainHeight(
-          t.minX + static_cast<float>(c) * t.cellSize, t.minZ + static_cast<float>(r) * t.cellSize);
+  TerrainGrid grid;
+  grid.columns = static_cast<int>(std::floor((t.maxX - t.minX) / t.cellSize)) + 1;
+  grid.rows = static_cast<int>(std::floor((t.maxZ - t.minZ) / t.cellSize)) + 1;
+  grid.cellSize = t.cellSize;
+  std::vector<float> heights(static_cast<std::size_t>(grid.columns * grid.rows));
+  for (int r = 0; r < grid.rows; ++r) {
+    for (int c = 0; c < grid.columns; ++c) {
+      heights[grid.at(c, r)] = ground.terrainHeight(t.minX + static_cast<float>(c) * t.cellSize,
+                                                    t.minZ + static_cast<float>(r) * t.cellSize);
     }
   }
   auto h = [&](int c, int r) {
-    c = std::clamp(c, 0, columns - 1);
-    r = std::clamp(r, 0, rows - 1);
-    return heights[static_cast<std::size_t>(r * columns + c)];
+    return heights[grid.at(std::clamp(c, 0, grid.columns - 1), std::clamp(r, 0, grid.rows - 1))];
   };
-  mesh.positions.reserve(heights.size());
-  mesh.normals.reserve(heights.size());
-  mesh.colors.reserve(heights.size());
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
+  grid.positions.reserve(heights.size());
+  grid.normals.reserve(heights.size());
+  grid.colors.reserve(heights.size());
+  for (int r = 0; r < grid.rows; ++r) {
+    for (int c = 0; c < grid.columns; ++c) {
       const float x = static_cast<float>(c) * t.cellSize, z = static_cast<float>(r) * t.cellSize;
-      mesh.positions.push_back({x, h(c, r), z});
+      grid.positions.push_back({x, h(c, r), z});
       const Vec3 normal =
           Vec3{h(c - 1, r) - h(c + 1, r), 2 * t.cellSize, h(c, r - 1) - h(c, r + 1)}.normalized();
-      mesh.normals.push_back(normal);
+      grid.normals.push_back(normal);
       const float wx = t.minX + x, wz = t.minZ + z;
       const bool verge = ground.roadClearance(wx, wz) < LevelGround::kShoulder + 1;
-      mesh.colors.push_back(palette::groundColor(wx, wz, normal.y, verge));
+      grid.colors.push_back(palette::groundColor(wx, wz, normal.y, verge));
     }
   }
-  for (int r = 0; r + 1 < rows; ++r) {
-    for (int c = 0; c + 1 < columns; ++c) {
-      const auto i = static_cast<std::uint32_t>(r * columns + c);
-      const auto right = i + 1, up = i + static_cast<std::uint32_t>(columns), diagonal = up + 1;
+  return grid;
+}
+
+// first, first + step, ... up to and always ending on last.
+std::vector<int> every(int first, int last, int step) {
+  std::vector<int> lines;
+  for (int i = first; i < last; i += step) lines.push_back(i);
+  lines.push_back(last);
+  return lines;
+}
+
+// The grid's cells between columns c0..c1 and rows r0..r1, sampled every
+// `step` grid lines (and on the last ones), with a skirt of `skirt` metres
+// hanging down along its four sides, facing out, to close the gaps where a
+// neighbouring piece is sampled more coarsely.
+MeshData terrainLook(const TerrainGrid& grid, int c0, int c1, int r0, int r1, int step,
+                     float skirt) {
+  MeshData mesh;
+  const std::vector<int> columns = every(c0, c1, step), rows = every(r0, r1, step);
+  const auto width = static_cast<std::uint32_t>(columns.size());
+  for (int r : rows) {
+    for (int c : columns) {
+      mesh.positions.push_back(grid.positions[grid.at(c, r)]);
+      mesh.normals.push_back(grid.normals[grid.at(c, r)]);
+      mesh.colors.push_back(grid.colors[grid.at(c, r)]);
+    }
+  }
+  // A copy of vertex `top`, `skirt` metres lower.
+  auto below = [&](std::uint32_t top) {
+    mesh.positions.push_back(mesh.positions[top] - Vec3{0, skirt, 0});
+    mesh.normals.push_back(mesh.normals[top]);
+    mesh.colors.push_back(mesh.colors[top]);
+    return static_cast<std::uint32_t>(mesh.positions.size() - 1);
+  };
+  for (std::uint32_t r = 0; r + 1 < rows.size(); ++r) {
+    for (std::uint32_t c = 0; c + 1 < width; ++c) {
+      const std::uint32_t i = r * width + c;
+      const std::uint32_t right = i + 1, up = i + width, diagonal = up + 1;
       // Seen from above: clockwise.
       mesh.indices.insert(mesh.indices.end(), {i, up, right, right, up, diagonal});
     }
   }
+  // Each side as its top vertices in order, and the way out of the piece.
+  auto side = [&](std::vector<std::uint32_t> top, Vec3 outward) {
+    for (std::size_t k = 0; k + 1 < top.size(); ++k) {
+      const std::uint32_t a = top[k], b = top[k + 1];
+      const std::uint32_t a2 = below(a), b2 = below(b);
+      // Clockwise seen from outside: cross(b - a, c - a) points out.
+      const Vec3 face = Vec3::cross(mesh.positions[b] - mesh.positions[a],
+                                    mesh.positions[a2] - mesh.positions[a]);
+      if (Vec3::dot(face, outward) >= 0) {
+        mesh.indices.insert(mesh.indices.end(), {a, b, a2, b, b2, a2});
+      } else {
+        mesh.indices.insert(mesh.indices.end(), {a, a2, b, b, a2, b2});
+      }
+    }
+  };
+  const auto height = static_cast<std::uint32_t>(rows.size());
+  std::vector<std::uint32_t> south, north, west, east;
+  for (std::uint32_t c = 0; c < width; ++c) {
+    south.push_back(c);
+    north.push_back((height - 1) * width + c);
+  }
+  for (std::uint32_t r = 0; r < height; ++r) {
+    west.push_back(r * width);
+    east.push_back(r * width + width - 1);
+  }
+  side(south, {0, 0, -1});
+  side(north, {0, 0, 1});
+  side(west, {-1, 0, 0});
+  side(east, {1, 0, 0});
   mesh.revision = 1;
   return mesh;
+}
+
+std::vector<TerrainPiece> piecesOf(const TerrainGrid& grid) {
+  std::vector<TerrainPiece> pieces;
+  const float pieceSize = grid.cellSize * static_cast<float>(kTerrainPieceCells);
+  const float halfDiagonal = pieceSize * std::numbers::sqrt2_v<float> * 0.5f;
+  for (int r0 = 0; r0 + 1 < grid.rows; r0 += kTerrainPieceCells) {
+    for (int c0 = 0; c0 + 1 < grid.columns; c0 += kTerrainPieceCells) {
+      const int c1 = std::min(c0 + kTerrainPieceCells, grid.columns - 1);
+      const int r1 = std::min(r0 + kTerrainPieceCells, grid.rows - 1);
+      TerrainPiece& piece = pieces.emplace_back();
+      piece.name = "Piece" + std::to_string(c0 / kTerrainPieceCells) + "_" +
+                   std::to_string(r0 / kTerrainPieceCells);
+      const float skirt = grid.cellSize * kTerrainSkirtCells;
+      piece.look = terrainLook(grid, c0, c1, r0, r1, 1, skirt);
+      for (int level = 1; level <= kTerrainCoarseLooks; ++level) {
+        const int step = 1 << level;
+        piece.coarse.push_back(
+            {halfDiagonal + static_cast<float>(step) * grid.cellSize * kTerrainCoarseCellDistance,
+             terrainLook(grid, c0, c1, r0, r1, step, skirt)});
+      }
+    }
+  }
+  return pieces;
+}
+
+}  // namespace
+
+std::vector<TerrainPiece> terrainPieces(const LevelGround& ground) {
+  return piecesOf(sampleTerrain(ground));
 }
 
 engine::GameObject& buildGround(engine::Scene& scene, const LevelSpec& level,
@@ -344,17 +449,20 @@ engine::GameObject& buildGround(engine::Scene& scene, const LevelSpec& level,
   engine::GameObject& terrain = root.createChild("Terrain");
   terrain.setTag("Road");
   terrain.transform().setPosition({t.minX, 0, t.minZ});
-  auto mesh = std::make_shared<MeshData>(terrainMesh(ground));
-  const int columns = static_cast<int>(std::floor((t.maxX - t.minX) / t.cellSize)) + 1;
-  const int rows = static_cast<int>(std::floor((t.maxZ - t.minZ) / t.cellSize)) + 1;
+  const TerrainGrid grid = sampleTerrain(ground);
   std::vector<float> heights;
-  heights.reserve(mesh->positions.size());
-  for (Vec3 p : mesh->positions) heights.push_back(p.y);
-  terrain.addComponent<engine::TerrainCollider>().setHeights(columns, rows, t.cellSize,
-                                                             std::move(heights));
-  auto& look = terrain.addComponent<engine::MeshRenderer>();
-  look.mesh = std::move(mesh);
-  look.material = {"Terrain", Color::white()};
+  heights.reserve(grid.positions.size());
+  for (Vec3 p : grid.positions) heights.push_back(p.y);
+  terrain.addComponent<engine::TerrainCollider>().setHeights(grid.columns, grid.rows,
+                                                             t.cellSize, std::move(heights));
+  for (TerrainPiece& piece : piecesOf(grid)) {
+    auto& look = terrain.createChild(piece.name).addComponent<engine::MeshRenderer>();
+    look.mesh = std::make_shared<const MeshData>(std::move(piece.look));
+    for (auto& [from, mesh] : piece.coarse) {
+      look.lods.push_back({from, std::make_shared<const MeshData>(std::move(mesh))});
+    }
+    look.material = {"Terrain", Color::white()};
+  }
 
   for (std::size_t r = 0; r < level.roads.size(); ++r) {
     const RoadSpec& spec = level.roads[r];

@@ -9,6 +9,8 @@
 // terrain and the roads are tagged "Road": trolley loads that touch them
 // count as fallen.
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "content/levels/level_file.h"
@@ -74,7 +76,27 @@ class LevelGround {
 engine::GameObject& buildGround(engine::Scene& scene, const LevelSpec& level,
                                 const LevelGround& ground);
 
-// The triangles of the terrain's look (shared with its collider's grid).
-engine::MeshData terrainMesh(const LevelGround& ground);
+// The terrain's look, in square pieces of kTerrainPieceCells cells of its
+// collider's grid (fewer at the far edges), in the terrain's own space (from
+// its corner at minX, minZ). Each piece has its full look and coarser ones
+// that sample every 2nd, 4th, ... grid line, for the renderer to draw from
+// afar; every look has a skirt hanging down its sides that hides the gaps
+// between pieces drawn at different coarseness.
+constexpr int kTerrainPieceCells = 16;
+constexpr int kTerrainCoarseLooks = 3;
+// A coarse look whose cells are w metres wide is drawn once the camera is
+// this many times w from the piece's nearest part (its middle less half its
+// diagonal).
+constexpr float kTerrainCoarseCellDistance = 20;
+// How deep the skirts hang, in cells.
+constexpr float kTerrainSkirtCells = 4;
+
+struct TerrainPiece {
+  std::string name;  // "Piece<column>_<row>"
+  engine::MeshData look;
+  std::vector<std::pair<float, engine::MeshData>> coarse;  // from (metres), look
+};
+
+std::vector<TerrainPiece> terrainPieces(const LevelGround& ground);
 
 }  // namespace content
