@@ -431,8 +431,9 @@ void buildPanel(engine::GameObject& canvas, const PanelRow& row) {
           labelColor(kWarning);
       break;
     case PanelKind::Picture: {
+      // White: the camera's picture shows as it was taken.
       auto& picture = panel.addComponent<engine::RawImage>();
-      picture.color = Color::black();
+      picture.color = Color::white();
       picture.raycastTarget = false;
       break;
     }

@@ -258,6 +258,9 @@ std::unique_ptr<Desktop> Desktop::open(engine::Engine& engine, const DesktopOpti
   }
   if (!impl->scene.init(error)) return nullptr;
   if (!impl->ui.init(font, error)) return nullptr;
+  // Raw images show the pictures the scene's cameras drew.
+  impl->ui.setPictures(
+      [scene = &impl->scene](const std::string& name) { return scene->pictureTexture(name); });
   impl->updateView();
   return std::unique_ptr<Desktop>(new Desktop(std::move(impl)));
 }

@@ -197,6 +197,8 @@ constexpr std::size_t kChunkTriangles = 1024;
 // Round primitives whose bounding sphere is under this many pixels across on
 // screen are drawn with fewer sides.
 constexpr float kFarPrimitivePixels = 24;
+// The largest camera picture drawn, pixels on a side.
+constexpr int kMaxPictureSide = 4096;
 
 // Column-major, as OpenGL takes them.
 struct Mat4 {
@@ -438,6 +440,52 @@ struct GpuMesh {
   }
 };
 
+// A camera's picture (engine::RenderTexture) held on the GPU: a colour
+// texture the UI shows, drawn into through a framebuffer with its own depth.
+struct Picture {
+  std::weak_ptr<const engine::RenderTexture> target;
+  int drawnCount = 0;  // the target's renderCount when last drawn
+  int draws = 0;
+  int width = 0, height = 0;
+  GLuint texture = 0, depth = 0, framebuffer = 0;
+
+  // Makes (or remakes at a new size) its texture and framebuffer; false when
+  // the framebuffer cannot be drawn into.
+  bool resize(int w, int h) {
+    if (framebuffer && w == width && h == height) return true;
+    release();
+    width = w;
+    height = h;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) release();
+    return complete;
+  }
+
+  void release() {
+    if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    if (texture) glDeleteTextures(1, &texture);
+    framebuffer = depth = texture = 0;
+    width = height = 0;
+  }
+};
+
 // A custom mesh held on the GPU for the MeshData it came from.
 struct CachedMesh {
   std::weak_ptr<const engine::MeshData> source;
@@ -477,6 +525,7 @@ struct SceneRenderer::Impl {
   GLuint spriteBuffer = 0, spriteVao = 0;
   std::array<GpuMesh, kPrimitiveCount> primitives, farPrimitives;
   std::unordered_map<const engine::MeshData*, CachedMesh> meshes;
+  std::unordered_map<std::string, Picture> pictures;  // by the RenderTexture's name
   std::uint64_t frame = 0;
 
   struct {
@@ -506,7 +555,14 @@ struct SceneRenderer::Impl {
   // Each kind of bad input is reported once, not every frame.
   bool warnedNotReady = false, warnedSize = false, warnedCamera = false, warnedCameraPose = false,
        warnedTransform = false, warnedShape = false, warnedLine = false, warnedGl = false,
-       warnedParticles = false;
+       warnedParticles = false, warnedPicture = false;
+
+  // Draws the scene as `camera` sees it (nullptr: only the sky) into the
+  // bound framebuffer of width x height pixels.
+  void drawFrom(const engine::Engine& engine, const engine::Camera* camera, int width, int height);
+  // Draws the pictures that cameras were asked for since the last frame
+  // into their textures, leaving the bound framebuffer and viewport as they were.
+  void drawPictures(const engine::Engine& engine);
 
   ~Impl() { release(); }
 
@@ -527,6 +583,7 @@ struct SceneRenderer::Impl {
       for (GpuMesh& mesh : primitives) mesh.release();
       for (GpuMesh& mesh : farPrimitives) mesh.release();
       for (auto& [key, cached] : meshes) cached.gpu.release();
+      for (auto& [name, picture] : pictures) picture.release();
     }
     context = nullptr;
     meshProgram = lineProgram = skyProgram = spriteProgram = 0;
@@ -534,6 +591,7 @@ struct SceneRenderer::Impl {
     primitives = {};
     farPrimitives = {};
     meshes.clear();
+    pictures.clear();
   }
 
   bool build(std::string* error) {
@@ -610,8 +668,7 @@ struct SceneRenderer::Impl {
   }
 
   // The main camera's view; false (sky only) when there is none to use.
-  bool cameraView(const engine::Engine& engine, float aspect, int heightPixels, View& view) {
-    const engine::Camera* camera = engine::Camera::main(engine);
+  bool cameraView(const engine::Camera* camera, float aspect, int heightPixels, View& view) {
     if (!camera) return false;
     const engine::Transform& transform = camera->transform();
     const Vec3 position = transform.position();
@@ -1237,8 +1294,31 @@ void SceneRenderer::draw(const engine::Engine& engine, int width, int height) {
     return;
   }
   ++d.frame;
-  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  d.drawPictures(engine);
+  d.drawFrom(engine, engine::Camera::main(engine), width, height);
+  d.sweepMeshes();
+  d.stats.cachedMeshes = static_cast<int>(d.meshes.size());
+  d.stats.pictures = static_cast<int>(d.pictures.size());
 
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  if (const GLenum code = takeGlError(); code != GL_NO_ERROR && !d.warnedGl) {
+    engine::log::warning("scene: OpenGL error " + std::to_string(code) + " while drawing");
+    d.warnedGl = true;
+  }
+}
+
+unsigned SceneRenderer::pictureTexture(const std::string& name) const {
+  const auto it = impl_->pictures.find(name);
+  return it == impl_->pictures.end() || it->second.target.expired() ? 0 : it->second.texture;
+}
+
+void SceneRenderer::Impl::drawFrom(const engine::Engine& engine, const engine::Camera* camera,
+                                   int width, int height) {
+  Impl& d = *this;
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
@@ -1246,7 +1326,7 @@ void SceneRenderer::draw(const engine::Engine& engine, int width, int height) {
   glClear(GL_DEPTH_BUFFER_BIT);
 
   View view;
-  const bool seen = d.cameraView(engine, aspect, height, view);
+  const bool seen = d.cameraView(camera, aspect, height, view);
   if (seen) {
     d.queueRenderers(engine, view);
     d.queueBlended(engine, view);
@@ -1257,16 +1337,66 @@ void SceneRenderer::draw(const engine::Engine& engine, int width, int height) {
   d.drawSky(engine.renderSettings(),
             seen ? view.rays : skyRays(Quat::identity(), kDefaultFieldOfView, aspect));
   if (seen) d.drawBlended(engine, view);
-  d.sweepMeshes();
-  d.stats.cachedMeshes = static_cast<int>(d.meshes.size());
+}
 
-  glBindVertexArray(0);
-  glUseProgram(0);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  if (const GLenum code = takeGlError(); code != GL_NO_ERROR && !d.warnedGl) {
-    engine::log::warning("scene: OpenGL error " + std::to_string(code) + " while drawing");
-    d.warnedGl = true;
+void SceneRenderer::Impl::drawPictures(const engine::Engine& engine) {
+  // Pictures whose texture is gone leave the GPU.
+  for (auto it = pictures.begin(); it != pictures.end();) {
+    if (it->second.target.expired()) {
+      it->second.release();
+      it = pictures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  GLint framebuffer = 0, viewport[4] = {};
+  bool drew = false;
+  const SceneDrawStats screenStats = stats;
+  for (const engine::Camera* camera : engine.findObjectsOfType<engine::Camera>(true)) {
+    const std::shared_ptr<engine::RenderTexture>& target = camera->targetTexture;
+    if (!target || target->name.empty()) continue;
+    Picture& picture = pictures[target->name];
+    const bool sameTarget = !picture.target.owner_before(target) &&
+                            !target.owner_before(picture.target) && !picture.target.expired();
+    if (sameTarget && picture.drawnCount == target->renderCount) continue;
+    picture.target = target;
+    picture.drawnCount = target->renderCount;
+    if (target->renderCount == 0) continue;  // asked for no picture yet
+    const int width = target->width, height = target->height;
+    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
+      if (!warnedPicture) {
+        engine::log::warning("scene: the picture '" + target->name + "' of " +
+                             std::to_string(width) + " x " + std::to_string(height) +
+                             " pixels is not drawn (1.." + std::to_string(kMaxPictureSide) +
+                             " on each side)");
+        warnedPicture = true;
+      }
+      continue;
+    }
+    if (!drew) {
+      glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+      glGetIntegerv(GL_VIEWPORT, viewport);
+      drew = true;
+    }
+    if (!picture.resize(width, height)) {
+      if (!warnedPicture) {
+        engine::log::warning("scene: the picture '" + target->name +
+                             "' has no framebuffer to be drawn into; not drawn");
+        warnedPicture = true;
+      }
+      continue;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawFrom(engine, camera, width, height);
+    ++picture.draws;
+  }
+  stats = screenStats;  // the figures are the screen's
+  if (drew) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   }
 }
 

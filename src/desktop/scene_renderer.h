@@ -25,6 +25,11 @@
 // cut into pieces, and only the pieces in view are drawn. Triangles of a
 // MeshData face the side that sees them clockwise (see scene_meshes.h).
 // The framebuffer's alpha is left as the sky wrote it.
+//
+// A camera with a targetTexture is not drawn to the screen: each time the
+// game calls its render(), the next draw() first draws the scene as that
+// camera sees it into a texture of the RenderTexture's size (up to 4096 on a
+// side), which pictureTexture() hands to the UI for the RawImage naming it.
 
 #include <memory>
 #include <string>
@@ -46,6 +51,7 @@ struct SceneDrawStats {
   int lineSegments = 0;  // of the line renderers drawn
   int meshUploads = 0;   // custom meshes sent to the GPU this frame
   int cachedMeshes = 0;  // custom meshes held on the GPU after this frame
+  int pictures = 0;      // camera pictures held on the GPU after this frame
 };
 
 class SceneRenderer {
@@ -65,6 +71,11 @@ class SceneRenderer {
   void draw(const engine::Engine& engine, int width, int height);
 
   const SceneDrawStats& lastDrawStats() const;
+
+  // The texture (an OpenGL texture name) holding the last picture drawn for
+  // the RenderTexture called `name`, or 0 when there is none yet. Valid in
+  // this renderer's context until its RenderTexture is gone.
+  unsigned pictureTexture(const std::string& name) const;
 
  private:
   struct Impl;

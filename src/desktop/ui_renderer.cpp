@@ -33,7 +33,8 @@ namespace {
 
 // One shader for everything, so the whole UI goes out in one draw call in
 // drawing order: plain quads take their vertex colour, text quads (mode 1)
-// multiply its alpha by the glyph coverage in the atlas. Colours are straight
+// multiply its alpha by the glyph coverage in the atlas, and picture quads
+// (mode 2, a camera's picture in a raw image, one call each) tint the picture. Colours are straight
 // (not premultiplied) alpha, as engine::Color holds them.
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
@@ -57,8 +58,13 @@ in vec2 vUv;
 in vec4 vColor;
 in float vMode;
 uniform sampler2D uAtlas;
+uniform sampler2D uPicture;
 out vec4 fragColor;
 void main() {
+  if (vMode > 1.5) {
+    fragColor = vec4(texture(uPicture, vUv).rgb * vColor.rgb, vColor.a);
+    return;
+  }
   float coverage = mix(1.0, texture(uAtlas, vUv).r, vMode);
   fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
@@ -73,6 +79,7 @@ struct Vertex {
 
 constexpr float kPlain = 0;
 constexpr float kGlyph = 1;
+constexpr float kPicture = 2;
 // Mipmap levels below the baked size: down to 1/8, where text is ~8 px tall.
 constexpr int kAtlasLevels = 3;
 // Longer texts are cut (with a warning) rather than slowing every frame down.
@@ -134,6 +141,9 @@ struct UiRenderer::Impl {
 
   // Per-frame scratch, kept to save allocations.
   std::vector<Vertex> vertices;
+  // Picture quads: where each starts in `vertices`, and its texture.
+  std::vector<std::pair<std::size_t, GLuint>> pictureQuads;
+  PictureLookup pictures;
   TextLayout layout;
   UiDrawStats stats;
 
@@ -219,7 +229,11 @@ struct UiRenderer::Impl {
   void drawImage(const engine::Image& image, float left, float bottom, float right, float top,
                  const ReferenceView& view, const PointerLook& pointer,
                  const engine::Button* hovered);
+  // Sends the frame's quads and draws them, in order.
   void flush(const ReferenceView& view);
+  void upload(const ReferenceView& view);
+  // Draws vertices [first, end) (whole quads) of the uploaded ones.
+  void drawQuads(std::size_t first, std::size_t end);
 };
 
 bool UiRenderer::Impl::build(std::string* error) {
@@ -228,6 +242,7 @@ bool UiRenderer::Impl::build(std::string* error) {
   viewSizeLocation = glGetUniformLocation(program, "uViewSize");
   glUseProgram(program);
   glUniform1i(glGetUniformLocation(program, "uAtlas"), 0);
+  glUniform1i(glGetUniformLocation(program, "uPicture"), 1);
   glUseProgram(0);
 
   glGenVertexArrays(1, &vao);
@@ -361,14 +376,45 @@ void UiRenderer::Impl::drawGraphic(const engine::Graphic& graphic, const Referen
     if (field && pointer.focused == field && pointer.caretOn && fieldText(*field) == label) {
       caret(label->color, view);
     }
+  } else if (const auto* raw = dynamic_cast<const engine::RawImage*>(&graphic);
+             raw && !raw->texture.empty() && pictures) {
+    // A camera's picture, its bottom row at the bottom; none yet: its colour.
+    if (const GLuint texture = pictures(raw->texture)) {
+      const std::size_t first = vertices.size();
+      quad(min.x, min.y, max.x, max.y, 0, 1, 1, 0, graphic.color, kPicture);
+      if (vertices.size() > first) pictureQuads.emplace_back(first, texture);
+    } else {
+      quad(min.x, min.y, max.x, max.y, graphic.color);
+    }
   } else {
-    // Raw images (no textures yet) and any other graphic: a plain rect.
+    // Raw images without a picture and any other graphic: a plain rect.
     quad(min.x, min.y, max.x, max.y, graphic.color);
   }
 }
 
 void UiRenderer::Impl::flush(const ReferenceView& view) {
   if (vertices.empty()) return;
+  upload(view);
+  // Runs of quads between pictures go out together; each picture on its own
+  // with its texture bound.
+  std::size_t from = 0;
+  for (const auto& [first, texture] : pictureQuads) {
+    drawQuads(from, first);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glActiveTexture(GL_TEXTURE0);
+    drawQuads(first, first + 4);
+    from = first + 4;
+  }
+  drawQuads(from, vertices.size());
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  vertices.clear();
+  pictureQuads.clear();
+}
+
+void UiRenderer::Impl::upload(const ReferenceView& view) {
   const std::size_t quads = vertices.size() / 4;
   if (quads > indexedQuads) {
     std::size_t capacity = std::max<std::size_t>(indexedQuads, 256);
@@ -388,10 +434,15 @@ void UiRenderer::Impl::flush(const ReferenceView& view) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                vertices.data(), GL_STREAM_DRAW);
   glUniform2f(viewSizeLocation, static_cast<float>(view.width), static_cast<float>(view.height));
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+}
+
+void UiRenderer::Impl::drawQuads(std::size_t first, std::size_t end) {
+  if (end <= first) return;
+  const std::size_t quads = (end - first) / 4;
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(first / 4 * 6 * sizeof(GLuint)));
   ++stats.drawCalls;
   stats.quads += static_cast<int>(quads);
-  vertices.clear();
 }
 
 UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -428,6 +479,7 @@ void UiRenderer::draw(const engine::Engine& engine, const ReferenceView& view,
   const engine::Button* hovered =
       pointer.inside ? engine::buttonAt(engine, pointer.position) : nullptr;
   d.vertices.clear();
+  d.pictureQuads.clear();
   for (const engine::Graphic* graphic : engine::graphicsInDrawOrder(engine)) {
     d.drawGraphic(*graphic, view, pointer, hovered);
   }
@@ -454,6 +506,8 @@ void UiRenderer::draw(const engine::Engine& engine, const ReferenceView& view,
 }
 
 const UiDrawStats& UiRenderer::lastDrawStats() const { return impl_->stats; }
+
+void UiRenderer::setPictures(PictureLookup lookup) { impl_->pictures = std::move(lookup); }
 
 std::filesystem::path findFont(const std::filesystem::path& assetsDir) {
   std::error_code ec;

@@ -2,12 +2,14 @@
 // Draws the engine's UI model with OpenGL 3.3 core: every Graphic in drawing
 // order (engine::graphicsInDrawOrder), scaled from the reference screen
 // through a ReferenceView. Images are coloured rects (Filled ones cut at
-// their fill amount), texts are laid out with the game's font and wrapped to
+// their fill amount), raw images show the camera picture their texture
+// names (see setPictures), texts are laid out with the game's font and wrapped to
 // their rect, buttons are tinted by their state (hover, pressed, not
 // pressable), sliders and toggles show their value and input fields a caret.
 // Needs a current context; main thread only.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +27,9 @@ struct PointerLook {
   const engine::InputField* focused = nullptr;  // the field being typed into
   bool caretOn = true;                          // blink phase of the caret
 };
+
+// The texture holding the picture called `name`, 0 when there is none.
+using PictureLookup = std::function<unsigned(const std::string& name)>;
 
 // What the last draw() sent to the GPU.
 struct UiDrawStats {
@@ -50,6 +55,10 @@ class UiRenderer {
 
   // What the last draw() sent (tests keep the menu to one draw call with it).
   const UiDrawStats& lastDrawStats() const;
+
+  // Where raw images find the picture their `texture` names: an OpenGL
+  // texture in this context, or 0 for none (the image shows its colour).
+  void setPictures(PictureLookup lookup);
 
  private:
   struct Impl;

@@ -21,10 +21,12 @@
 #include <vector>
 
 #include "desktop/scene_meshes.h"
+#include "desktop/ui_renderer.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/render.h"
+#include "engine/ui.h"
 #include "window/gl_context.h"
 
 namespace {
@@ -1041,6 +1043,106 @@ TEST_F(SceneRendererTest, WithoutInitOrItsContextNothingIsDrawnWithOneWarning) {
   fresh.draw(engine_, 16, 16);
   EXPECT_EQ(log.count("not drawn"), 1);
   EXPECT_EQ(countWhere(target.read(), [](Rgba p) { return p.sum() != 0; }), 0);
+}
+
+// --- Camera pictures ---
+
+// A camera that draws into a texture: its picture is drawn when the game asks
+// (render()), kept until it asks again, and shown by the raw image naming it;
+// the screen's camera never shows what it sees.
+class PictureTest : public SceneRendererTest {
+ protected:
+  void SetUp() override {
+    SceneRendererTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(ui_.init(desktop::findFont(std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets"),
+                         &error))
+        << error;
+    ui_.setPictures([this](const std::string& name) { return renderer_.pictureTexture(name); });
+    addCamera();  // the screen's, looking at the empty sky along +z
+    GameObject& snap = engine_.createObject("Snap");
+    snap.transform().setPosition({0, 0, -100});
+    photoCamera_ = &snap.addComponent<Camera>();
+    photoCamera_->targetTexture = photo_;
+    photo_->name = "Speed/Photo";
+    photo_->width = photo_->height = 32;
+    subject_ = &addShape({0, 0, -95}, kRed, {20, 20, 1});  // fills the photo camera's view
+
+    GameObject& canvas = engine_.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    canvas.addComponent<engine::RectTransform>().size = engine::kReferenceScreenSize;
+    GameObject& shown = canvas.createChild("CameraView");
+    shown.addComponent<engine::RectTransform>().size = {400, 400};  // the middle fifth
+    image_ = &shown.addComponent<engine::RawImage>();
+    image_->texture = photo_->name;
+    image_->color = kWhite;  // tints the picture; shown alone until there is one
+  }
+
+  // The screen: the scene, then the UI over it.
+  Frame show() {
+    window_test::Framebuffer target(192, 108);
+    DepthBuffer depth(192, 108);
+    target.clear({0, 0, 0, 255});
+    renderer_.draw(engine_, 192, 108);
+    ui_.draw(engine_, desktop::ReferenceView::fit(192, 108), {});
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return target.read();
+  }
+
+  desktop::UiRenderer ui_;
+  std::shared_ptr<engine::RenderTexture> photo_ = std::make_shared<engine::RenderTexture>();
+  Camera* photoCamera_ = nullptr;
+  MeshRenderer* subject_ = nullptr;
+  engine::RawImage* image_ = nullptr;
+};
+
+TEST_F(PictureTest, IsDrawnWhenAskedShownInItsRawImageAndKeptUntilAskedAgain) {
+  Frame frame = show();
+  EXPECT_EQ(centre(frame), toRgba(kWhite)) << "not asked yet: the image's colour";
+  EXPECT_EQ(renderer_.pictureTexture(photo_->name), 0u);
+
+  photoCamera_->render();
+  frame = show();
+  EXPECT_EQ(centre(frame), toRgba(kRed));
+  const Box shown = boundsWhere(frame, is(kRed));
+  EXPECT_NEAR(shown.width(), 40, 1);
+  EXPECT_NEAR(shown.height(), 40, 1);
+  EXPECT_EQ(renderer_.lastDrawStats().pictures, 1);
+  EXPECT_EQ(renderer_.lastDrawStats().objects, 0) << "the screen's figures, not the picture's";
+
+  // The subject changes; the photo does not until the next render().
+  subject_->material.color = kGreen;
+  EXPECT_EQ(centre(show()), toRgba(kRed));
+  photoCamera_->render();
+  EXPECT_EQ(centre(show()), toRgba(kGreen));
+
+  // Another picture size is drawn at that size, tinted by the image.
+  photo_->width = 64;
+  photoCamera_->render();
+  image_->color = {1, 1, 0, 1};
+  EXPECT_EQ(centre(show()), toRgba(kGreen));
+  subject_->material.color = kWhite;
+  photoCamera_->render();
+  EXPECT_EQ(centre(show()), toRgba({1, 1, 0, 1}));
+  image_->color = kWhite;
+
+  // Once its texture is gone, the picture goes too.
+  photoCamera_->targetTexture.reset();
+  photo_.reset();
+  frame = show();
+  EXPECT_EQ(renderer_.lastDrawStats().pictures, 0);
+  EXPECT_EQ(centre(frame), toRgba(kWhite));
+}
+
+TEST_F(PictureTest, APictureOfNoSizeIsNotDrawnWithOneWarning) {
+  photo_->width = 0;
+  photoCamera_->render();
+  LogCapture log;
+  EXPECT_EQ(centre(show()), toRgba(kWhite));
+  photoCamera_->render();
+  show();
+  EXPECT_EQ(log.count("is not drawn"), 1);
+  EXPECT_EQ(renderer_.pictureTexture(photo_->name), 0u);
 }
 
 // --- The primitives ---

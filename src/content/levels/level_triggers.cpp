@@ -170,6 +170,7 @@ void buildCCTV(GameObject& object, game::TriggerWork& work, const TriggerSpec& s
   const Vec3 lens = stand + Vec3{0, 4.2f, 0};
   // First child: the camera that takes the photo, in its housing on the pole.
   engine::Camera& snap = cameraAt(object, "SpeedCamera", lens, middle, -100);
+  snap.nearClipPlane = 0.6f;  // past its own housing and lens
   auto& snapshot = snap.gameObject().addComponent<game::SnapshotCamera>();
   snapshot.snapCam = &snap;
   look(snap.gameObject(), "Housing", PrimitiveShape::Box, {0.5f, 0.4f, 0.8f}, {0, 0, 0},
