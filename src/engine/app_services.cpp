@@ -49,6 +49,15 @@ bool AppServices::openUrl(std::string_view url) {
   return opener_(std::string(url));
 }
 
+bool AppServices::showControls() {
+  if (!controlsScreen_) {
+    log::info("controls: this platform has no screen to change them");
+    return false;
+  }
+  controlsScreen_();
+  return true;
+}
+
 bool spawnDesktopLinkOpener(const std::string& url) {
   std::string program = "xdg-open";
   std::string argument = url;

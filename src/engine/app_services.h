@@ -57,6 +57,13 @@ class AppServices {
 
   bool isPaused() const { return paused_; }
 
+  // Opens the platform's screen for changing the keys and gamepad buttons
+  // (the desktop's), if it has one; false, with a log line, where there is
+  // none (headless runs).
+  bool showControls();
+  void setControlsScreen(std::function<void()> open) { controlsScreen_ = std::move(open); }
+  bool hasControlsScreen() const { return static_cast<bool>(controlsScreen_); }
+
  private:
   friend class Engine;
   int targetFrameRate_ = -1;
@@ -65,6 +72,7 @@ class AppServices {
   bool paused_ = false;
   std::vector<std::string> openedUrls_;
   LinkOpener opener_;
+  std::function<void()> controlsScreen_;
   std::string version_ = OFFROAD_VERSION;
   std::string packageIdentifier_ = "com.offroad.drive";
   NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;

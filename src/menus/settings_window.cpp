@@ -26,6 +26,7 @@ void mark(const engine::Ref<engine::Button>& button, bool selected) {
 SettingsWindow::SettingsWindow() {
   registerOperation("Save", &SettingsWindow::Save);
   registerOperation("UpdateUI", &SettingsWindow::UpdateUI);
+  registerOperation("ShowControls", &SettingsWindow::ShowControls);
   for (int index = 0; index < kQualityLevels; ++index) {
     addOperation("SetGraphicsQuality" + std::to_string(index), [index](engine::Component& self) {
       static_cast<SettingsWindow&>(self).SetGraphicsQuality(index);
@@ -104,6 +105,8 @@ void SettingsWindow::Save() {
   store.flush();
   engine().audio().setVolume(slider->value);
 }
+
+void SettingsWindow::ShowControls() { engine().app().showControls(); }
 
 void SettingsWindow::SetPlayerControls(int controlsType) {
   kits::VehicleKitSettings& kit = kits::VehicleKitSettings::Instance();

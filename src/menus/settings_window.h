@@ -44,6 +44,8 @@ class SettingsWindow : public engine::Behaviour<SettingsWindow> {
   void SetPlayerControls(int controlsType);
   // Puts the stored choices on the slider and the marks.
   void UpdateUI();
+  // Opens the platform's screen for the keys and gamepad buttons (desktop).
+  void ShowControls();
 
  private:
   void Wire(const engine::Ref<engine::Button>& button, const std::string& operation);

@@ -170,5 +170,23 @@ TEST_F(SettingsTest, SaveStoresAndAppliesTheVolumeAndOpeningPutsItBack) {
   EXPECT_FLOAT_EQ(slider.value, 0.4f);
 }
 
+// The keys button is there only where the platform has a controls screen,
+// and opens it.
+TEST_F(SettingsTest, TheKeysButtonOpensThePlatformsControlsScreenWhereThereIsOne) {
+  build();
+  EXPECT_EQ(panel.panel->findChild("Window/KeysButton"), nullptr) << "headless: no screen";
+  EXPECT_FALSE(e.app().showControls());
+
+  int opened = 0;
+  e.app().setControlsScreen([&opened] { ++opened; });
+  build();
+  open();
+  engine::GameObject* keys = panel.panel->findChild("Window/KeysButton");
+  ASSERT_NE(keys, nullptr);
+  ASSERT_TRUE(keys->getComponent<engine::Button>()->click());
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(panel.panel->activeSelf()) << "the settings stay open behind it";
+}
+
 }  // namespace
 }  // namespace menus

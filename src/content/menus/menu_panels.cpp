@@ -8,6 +8,7 @@
 #include "content/ui_builder.h"
 #include "engine/animation.h"
 #include "engine/color.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
 #include "state/save_data.h"
@@ -418,6 +419,11 @@ SettingsPanel buildSettingsPanel(GameObject& canvas, ads::AdsCalling* adsCalling
   settings.LeftRight = &leftRight;
   settings.Steering = &steering;
 
+  // Keys and gamepad buttons, where the platform has a screen for them.
+  if (canvas.engine() && canvas.engine()->app().hasControlsScreen()) {
+    button(*w.window, "KeysButton", "KEYS & GAMEPAD", {0, -185}, {460, 76}, settings,
+           "ShowControls", palette::kOption);
+  }
   engine::Button& save = button(*w.window, "SaveButton", "SAVE", {0, -290}, {400, 120}, settings,
                                 "Save", palette::kGood);
   alsoCall(save, *w.switcher, "Close");
