@@ -148,7 +148,8 @@ SceneMesh primitiveMesh(engine::PrimitiveShape shape, PrimitiveDetail detail) {
     case engine::PrimitiveShape::Cylinder:
       return cylinder(far ? kFarCylinderSides : kCylinderSides);
     case engine::PrimitiveShape::Sphere:
-      return far ? sphere(kFarSphereStacks, kFarSphereSlices) : sphere(kSphereStacks, kSphereSlices);
+      return far ? sphere(kFarSphereStacks, kFarSphereSlices)
+                 : sphere(kSphereStacks, kSphereSlices);
     case engine::PrimitiveShape::Ramp:
       return ramp();
     case engine::PrimitiveShape::Plane:
@@ -202,8 +203,8 @@ void boundChunk(const SceneMesh& mesh, MeshChunk& chunk) {
   chunk.centre = (low + high) * 0.5f;
   chunk.radius = 0;
   for (std::uint32_t i = chunk.firstIndex; i < chunk.firstIndex + chunk.indexCount; ++i) {
-    chunk.radius = std::max(
-        chunk.radius, Vec3::distance(mesh.vertices[mesh.indices[i]].position, chunk.centre));
+    chunk.radius = std::max(chunk.radius,
+                            Vec3::distance(mesh.vertices[mesh.indices[i]].position, chunk.centre));
   }
 }
 
@@ -236,12 +237,12 @@ std::vector<MeshChunk> chunkMesh(SceneMesh& mesh, std::size_t maxTriangles) {
   // The two widest axes, cut into cells of about equal sides.
   const Vec3 extent = high - low;
   int axes[3] = {0, 1, 2};
-  std::sort(axes, axes + 3,
-            [&](int a, int b) { return axisOf(extent, a) > axisOf(extent, b); });
+  std::sort(axes, axes + 3, [&](int a, int b) { return axisOf(extent, a) > axisOf(extent, b); });
   const float wide = std::max(axisOf(extent, axes[0]), 1e-6f);
   const float narrow = std::max(axisOf(extent, axes[1]), 1e-6f);
   const double cellsWanted = std::ceil(static_cast<double>(triangles) / maxTriangles);
-  const int across = std::max(1, static_cast<int>(std::ceil(std::sqrt(cellsWanted * wide / narrow))));
+  const int across =
+      std::max(1, static_cast<int>(std::ceil(std::sqrt(cellsWanted * wide / narrow))));
   const int down = std::max(1, static_cast<int>(std::ceil(cellsWanted / across)));
   auto cellOf = [&](std::size_t t) {
     const Vec3 m = middle(t);

@@ -269,7 +269,8 @@ struct Frustum {
             viewProjection.at(3, c) + sign * viewProjection.at(row, c);
       }
       auto& plane = f.planes[static_cast<std::size_t>(i)];
-      const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+      const float length =
+          std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
       if (length > 0) {
         for (float& v : plane) v /= length;
       }
@@ -291,8 +292,8 @@ struct Frustum {
 std::pair<Vec3, float> placedSphere(const Mat4& model, Vec3 centre, float radius) {
   const Vec3 world = model.column(0) * centre.x + model.column(1) * centre.y +
                      model.column(2) * centre.z + model.column(3);
-  const float scale = std::max({model.column(0).length(), model.column(1).length(),
-                                model.column(2).length()});
+  const float scale =
+      std::max({model.column(0).length(), model.column(1).length(), model.column(2).length()});
   return {world, radius * scale};
 }
 

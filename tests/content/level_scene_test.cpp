@@ -387,4 +387,3 @@ TEST(TerrainPiecesTest, TileTheGridAndTheirCoarseLooksSampleIt) {
 
 }  // namespace
 }  // namespace content
-

@@ -285,7 +285,7 @@ TEST(AchievementTableFile, ReadsGoodRowsAndFallsBackPerBadRow) {
   const std::vector<Case> cases = {
       {"Good", tableJson(7), {}, ""},
       {"Missing", "", all, "cannot be read"},
-      {"NotJson", "{\"achievements\": [", all, "not JSON"},
+      {"NotJson", "{\"achievements\": [", all, "not a JSON object"},
       {"NoList", R"({"rows": []})", all, "'achievements'"},
       {"NegativeCoins",
        tableJson(7, 3, R"({"description": "x", "target": 2, "coins": -5})"),

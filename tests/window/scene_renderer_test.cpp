@@ -228,13 +228,13 @@ TEST_F(SceneRendererTest, ABoxBehindTheCameraIsNotDrawn) {
 // Shapes just inside the edges of the view are drawn, however they are
 // turned and scaled; only what is wholly outside is left out.
 TEST_F(SceneRendererTest, ShapesAtTheEdgesOfTheViewAreKeptAndThoseBeyondAreLeftOut) {
-  addCamera().fieldOfView = 90;  // the view's edges at 45 degrees, here x = +-10 at z = 10
-  addShape({-10.3f, 0, 10}, kRed);                         // its far corner reaches in
+  addCamera().fieldOfView = 90;     // the view's edges at 45 degrees, here x = +-10 at z = 10
+  addShape({-10.3f, 0, 10}, kRed);  // its far corner reaches in
   MeshRenderer& right = addShape({10.6f, 0, 10}, kGreen);  // a long one, turned
   right.size = {3, 0.5f, 0.5f};
   right.transform().setRotation(Quat::euler({0, 20, 0}));
   addShape({0, 11, 10}, kBlue).transform().setLocalScale({0.5f, 0.5f, 0.5f});  // just above
-  addShape({0, -14, 10}, kBlue, {3, 3, 3});                                     // wholly below
+  addShape({0, -14, 10}, kBlue, {3, 3, 3});                                    // wholly below
   const Frame frame = render();
   EXPECT_GT(countWhere(frame, is(kRed)), 0);
   EXPECT_GT(countWhere(frame, is(kGreen)), 0);
@@ -1055,8 +1055,8 @@ class PictureTest : public SceneRendererTest {
   void SetUp() override {
     SceneRendererTest::SetUp();
     std::string error;
-    ASSERT_TRUE(ui_.init(desktop::findFont(std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets"),
-                         &error))
+    ASSERT_TRUE(
+        ui_.init(desktop::findFont(std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets"), &error))
         << error;
     ui_.setPictures([this](const std::string& name) { return renderer_.pictureTexture(name); });
     addCamera();  // the screen's, looking at the empty sky along +z
@@ -1265,14 +1265,13 @@ TEST_P(MeshChunks, TileTheTrianglesAndBoundTheirVertices) {
   EXPECT_EQ(next, mesh.indices.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scene, MeshChunks,
-    testing::Values(ChunkCase{"small_is_one_chunk", 4, 1024, 1},
-                    ChunkCase{"just_fits", 16, 512, 1},  // 512 triangles
-                    ChunkCase{"one_over", 16, 511, 2},
-                    ChunkCase{"a_terrain", 100, 1024, 20},
-                    ChunkCase{"tiny_chunks", 10, 1, 100}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scene, MeshChunks,
+                         testing::Values(ChunkCase{"small_is_one_chunk", 4, 1024, 1},
+                                         ChunkCase{"just_fits", 16, 512, 1},  // 512 triangles
+                                         ChunkCase{"one_over", 16, 511, 2},
+                                         ChunkCase{"a_terrain", 100, 1024, 20},
+                                         ChunkCase{"tiny_chunks", 10, 1, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SceneMeshShapes, AnEmptyMeshHasNoChunks) {
   desktop::SceneMesh empty;

@@ -453,8 +453,8 @@ engine::GameObject& buildGround(engine::Scene& scene, const LevelSpec& level,
   std::vector<float> heights;
   heights.reserve(grid.positions.size());
   for (Vec3 p : grid.positions) heights.push_back(p.y);
-  terrain.addComponent<engine::TerrainCollider>().setHeights(grid.columns, grid.rows,
-                                                             t.cellSize, std::move(heights));
+  terrain.addComponent<engine::TerrainCollider>().setHeights(grid.columns, grid.rows, t.cellSize,
+                                                             std::move(heights));
   for (TerrainPiece& piece : piecesOf(grid)) {
     auto& look = terrain.createChild(piece.name).addComponent<engine::MeshRenderer>();
     look.mesh = std::make_shared<const MeshData>(std::move(piece.look));

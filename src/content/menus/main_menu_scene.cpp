@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/storage/durable_file.h"
+#include "engine/storage/json_file.h"
 #include "menus/coins_counter.h"
 #include "menus/vkt_main_menu.h"
 #include "state/current_mode.h"
@@ -70,19 +71,12 @@ bool readRow(const Json& item, const std::string& where, AchievementRow& row) {
 std::vector<AchievementRow> loadAchievementRows(const std::filesystem::path& file) {
   std::vector<AchievementRow> rows = builtInAchievementRows();
   const std::string name = file.string();
-  std::string text, error;
-  if (engine::readFileBytes(file, text, &error) != engine::ReadStatus::Ok) {
-    engine::log::error(name + ": cannot be read (" + (error.empty() ? "missing" : error) +
-                       "); using the built-in achievements");
-    return rows;
-  }
-  const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (document.is_discarded()) {
-    engine::log::error(name + ": not JSON; using the built-in achievements");
-    return rows;
-  }
-  const auto list = document.is_object() ? document.find("achievements") : document.end();
-  if (!document.is_object() || list == document.end() || !list->is_array()) {
+  const std::optional<Json> read =
+      engine::readJsonObjectFile(file, "using the built-in achievements");
+  if (!read) return rows;
+  const Json& document = *read;
+  const auto list = document.find("achievements");
+  if (list == document.end() || !list->is_array()) {
     engine::log::error(name +
                        ": member 'achievements' must be a list of rows; using the built-in "
                        "achievements");

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
+#include "engine/storage/json_file.h"
 #include "state/save_data.h"
 
 namespace content {
@@ -115,17 +116,9 @@ bool readDay(const Json& item, const std::string& where, int index, menus::VKT_R
 DailyRewardCalendar loadDailyRewardCalendar(const std::filesystem::path& file) {
   DailyRewardCalendar calendar = builtInDailyRewardCalendar();
   const std::string name = file.string();
-  std::string text, error;
-  if (engine::readFileBytes(file, text, &error) != engine::ReadStatus::Ok) {
-    engine::log::error(name + ": cannot be read (" + (error.empty() ? "missing" : error) +
-                       "); using the built-in calendar");
-    return calendar;
-  }
-  const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (document.is_discarded() || !document.is_object()) {
-    engine::log::error(name + ": not a JSON object; using the built-in calendar");
-    return calendar;
-  }
+  const std::optional<Json> read = engine::readJsonObjectFile(file, "using the built-in calendar");
+  if (!read) return calendar;
+  const Json& document = *read;
   const auto swaps = document.find("useSpriteSwaps");
   if (swaps == document.end() || !swaps->is_boolean()) {
     engine::log::error(name + ": useSpriteSwaps must be true or false; using true");

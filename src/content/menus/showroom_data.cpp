@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
+#include "engine/storage/json_file.h"
 
 namespace content {
 
@@ -99,17 +100,10 @@ ShowroomEntry builtInShowroomEntry(int index) {
 std::vector<ShowroomEntry> loadShowroomData(const std::filesystem::path& file) {
   const std::string name = file.string();
   std::vector<ShowroomEntry> entries(kBuiltIn.begin(), kBuiltIn.end());
-  std::string text, error;
-  if (engine::readFileBytes(file, text, &error) != engine::ReadStatus::Ok) {
-    engine::log::error(name + ": cannot be read (" + (error.empty() ? "missing" : error) +
-                       "); using the built-in showroom data");
-    return entries;
-  }
-  const Json json = Json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
-    engine::log::error(name + ": is not a JSON object; using the built-in showroom data");
-    return entries;
-  }
+  const std::optional<Json> read =
+      engine::readJsonObjectFile(file, "using the built-in showroom data");
+  if (!read) return entries;
+  const Json& json = *read;
   auto list = json.find("vehicles");
   if (list == json.end() || !list->is_array()) {
     engine::log::error(name + ": field 'vehicles' must be a list of " + std::to_string(kVehicles) +

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
+#include "engine/storage/json_file.h"
 
 namespace content {
 
@@ -221,18 +222,10 @@ bool saveStuntLevel(const game::LevelDataHandler& level, const std::filesystem::
 game::LevelDataHandler loadStuntLevel(const std::filesystem::path& file, int levelNumber,
                                       const StuntLibrary& library) {
   const std::string name = file.string();
-  const std::string fallback = "; using a level with only the start and the finish";
-  std::string text, error;
-  if (engine::readFileBytes(file, text, &error) != engine::ReadStatus::Ok) {
-    engine::log::error(name + ": cannot be read (" + (error.empty() ? "missing" : error) + ")" +
-                       fallback);
-    return markersOnly(levelNumber, library);
-  }
-  const Json json = Json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
-    engine::log::error(name + ": is not a JSON object" + fallback);
-    return markersOnly(levelNumber, library);
-  }
+  const std::optional<Json> document =
+      engine::readJsonObjectFile(file, "using a level with only the start and the finish");
+  if (!document) return markersOnly(levelNumber, library);
+  const Json& json = *document;
 
   LevelReader read(name, library);
   game::LevelDataHandler level = markersOnly(levelNumber, library);
@@ -275,15 +268,11 @@ std::vector<game::LevelDataHandler> loadStuntLevels(const std::filesystem::path&
 std::vector<kits::Waypoint> loadStuntRoute(const std::filesystem::path& file) {
   const std::string name = file.string();
   std::vector<kits::Waypoint> route;
-  std::string text, error;
-  if (engine::readFileBytes(file, text, &error) != engine::ReadStatus::Ok) {
-    engine::log::error(name + ": cannot be read (" + (error.empty() ? "missing" : error) +
-                       "); no route");
-    return route;
-  }
-  const Json json = Json::parse(text, nullptr, false);
-  auto list = json.is_object() ? json.find("route") : json.end();
-  if (!json.is_object() || list == json.end() || !list->is_array()) {
+  const std::optional<Json> read = engine::readJsonObjectFile(file, "no route");
+  if (!read) return route;
+  const Json& json = *read;
+  auto list = json.find("route");
+  if (list == json.end() || !list->is_array()) {
     engine::log::error(name + ": field 'route' must be a list of waypoints; no route");
     return route;
   }

@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render.h"
 #include "engine/storage/durable_file.h"
+#include "engine/storage/json_file.h"
 #include "kits/vehicle/vehicle_appearance.h"
 #include "kits/vehicle/vehicle_audio.h"
 
@@ -316,17 +317,9 @@ std::vector<VehicleDefinition> loadVehicleDefinitions(const std::filesystem::pat
   std::vector<VehicleDefinition> definitions;
   for (int i = 0; i < VehicleCatalog::kVehicleCount; ++i) definitions.push_back(builtInVehicle(i));
 
-  std::string text, error;
-  if (engine::readFileBytes(file, text, &error) != engine::ReadStatus::Ok) {
-    engine::log::error(name + ": cannot be read (" + (error.empty() ? "missing" : error) +
-                       "); using the built-in vehicles");
-    return definitions;
-  }
-  Json json = Json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
-    engine::log::error(name + ": is not a JSON object; using the built-in vehicles");
-    return definitions;
-  }
+  const std::optional<Json> read = engine::readJsonObjectFile(file, "using the built-in vehicles");
+  if (!read) return definitions;
+  const Json& json = *read;
   auto list = json.find("vehicles");
   if (list == json.end() || !list->is_array()) {
     engine::log::error(name + ": field 'vehicles' must be a list of " +
