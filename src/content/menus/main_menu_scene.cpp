@@ -5,6 +5,7 @@
 #include "ads/ad_screens.h"
 #include "content/ad_objects.h"
 #include "content/menus/menu_panels.h"
+#include "content/menus/menu_style.h"
 #include "content/menus/showroom_vehicle.h"
 #include "content/ui_builder.h"
 #include "engine/audio_listener.h"
@@ -110,61 +111,7 @@ using engine::Quat;
 using engine::Vec2;
 using engine::Vec3;
 
-namespace palette {
-constexpr Color kBar{0.03f, 0.04f, 0.05f, 0.72f};
-constexpr Color kDimmer{0, 0, 0, 0.65f};
-constexpr Color kWindow{0.10f, 0.12f, 0.14f, 0.97f};
-constexpr Color kRow{0.17f, 0.19f, 0.22f, 1};
-constexpr Color kPlay{0.95f, 0.55f, 0.08f, 1};
-constexpr Color kSide{0.14f, 0.36f, 0.62f, 1};
-constexpr Color kVideo{0.55f, 0.20f, 0.62f, 1};
-constexpr Color kCoin{0.98f, 0.78f, 0.12f, 1};
-constexpr Color kClose{0.62f, 0.16f, 0.14f, 1};
-constexpr Color kGood{0.18f, 0.55f, 0.20f, 1};
-constexpr Color kBarBack{0.30f, 0.32f, 0.36f, 1};
-}  // namespace palette
-
-void paint(engine::Button& button, Color color) {
-  if (auto* image = button.gameObject().getComponent<engine::Image>()) image->color = color;
-}
-
-engine::Button& button(GameObject& parent, std::string name, std::string label, Vec2 position,
-                       Vec2 size, engine::Component& target, std::string operation, Color color) {
-  engine::Button& made = makeButton(parent, std::move(name), std::move(label), position, size,
-                                    target, std::move(operation));
-  paint(made, color);
-  return made;
-}
-
-void alsoCall(engine::Button& button, engine::Component& target, std::string operation) {
-  button.onClick.addPersistentListener(engine::Ref<engine::Component>(target),
-                                       std::move(operation));
-}
-
-engine::Image& addImage(GameObject& object, Color color) {
-  auto& image = object.addComponent<engine::Image>();
-  image.color = color;
-  return image;
-}
-
-// A hidden panel: a full-screen dimmer that keeps presses off the menu, and
-// a centred window with a title. Its PanelSwitch opens and closes it.
-struct Window {
-  GameObject* panel;
-  GameObject* window;
-  PanelSwitch* switcher;
-};
-
-Window makeWindow(GameObject& canvas, std::string name, std::string title, Vec2 size) {
-  GameObject& panel = makePanel(canvas, std::move(name), {0, 0}, engine::kReferenceScreenSize);
-  addImage(panel, palette::kDimmer);
-  auto& switcher = panel.addComponent<PanelSwitch>();
-  GameObject& window = makePanel(panel, "Window", {0, 0}, size);
-  addImage(window, palette::kWindow);
-  makeText(window, "Title", std::move(title), {0, size.y * 0.5f - 70}, {size.x - 80, 100}, 64);
-  panel.setActive(false);
-  return {&panel, &window, &switcher};
-}
+using namespace menu_style;
 
 // A "Close" button at the bottom of `w`'s window that shuts the panel and,
 // when `adCall` is given, asks for that placement's interstitial.

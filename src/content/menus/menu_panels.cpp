@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "content/menus/menu_style.h"
 #include "content/ui_builder.h"
 #include "engine/animation.h"
 #include "engine/color.h"
@@ -177,84 +178,7 @@ void InputFieldLabel::lateUpdate() {
 
 namespace {
 
-namespace palette {
-constexpr Color kDimmer{0, 0, 0, 0.7f};
-constexpr Color kWindow{0.10f, 0.12f, 0.15f, 0.97f};
-constexpr Color kHeader{0.14f, 0.17f, 0.21f, 1};
-constexpr Color kCard{0.18f, 0.21f, 0.26f, 1};
-constexpr Color kCardAvailable{0.95f, 0.62f, 0.10f, 1};
-constexpr Color kCardClaimed{0.16f, 0.40f, 0.22f, 1};
-constexpr Color kCardVehicle{0.20f, 0.30f, 0.52f, 1};
-constexpr Color kCoin{0.98f, 0.80f, 0.15f, 1};
-constexpr Color kVehicle{0.35f, 0.68f, 0.98f, 1};
-constexpr Color kGood{0.16f, 0.60f, 0.24f, 1};
-constexpr Color kClose{0.70f, 0.18f, 0.15f, 1};
-constexpr Color kOption{0.22f, 0.27f, 0.34f, 1};
-constexpr Color kMark{0.98f, 0.72f, 0.12f, 1};
-constexpr Color kSubtle{0.72f, 0.76f, 0.82f, 1};
-constexpr Color kGold{1.0f, 0.84f, 0.3f, 1};
-constexpr Color kStarOff{0.28f, 0.30f, 0.34f, 1};
-constexpr Color kField{0.05f, 0.06f, 0.08f, 1};
-constexpr Color kDebug{0.4f, 0.1f, 0.5f, 0.9f};
-}  // namespace palette
-
-engine::Image& addImage(GameObject& object, Color color, bool hit = true) {
-  auto& image = object.addComponent<engine::Image>();
-  image.color = color;
-  image.raycastTarget = hit;
-  return image;
-}
-
-engine::Text& text(GameObject& parent, std::string name, std::string shown, Vec2 position,
-                   Vec2 size, float fontSize, Color color = Color::white()) {
-  engine::Text& made =
-      makeText(parent, std::move(name), std::move(shown), position, size, fontSize);
-  made.color = color;
-  return made;
-}
-
-engine::Button& button(GameObject& parent, std::string name, std::string label, Vec2 position,
-                       Vec2 size, engine::Component& target, std::string operation, Color color) {
-  engine::Button& made = makeButton(parent, std::move(name), std::move(label), position, size,
-                                    target, std::move(operation));
-  made.gameObject().getComponent<engine::Image>()->color = color;
-  return made;
-}
-
-void alsoCall(engine::Button& button, engine::Component& target, std::string operation) {
-  button.onClick.addPersistentListener(engine::Ref<engine::Component>(target),
-                                       std::move(operation));
-}
-
-struct Window {
-  GameObject* panel;
-  GameObject* window;
-  PanelSwitch* switcher;
-};
-
-// A full-screen dimmer that keeps presses off what is under it, with a
-// centred window, a header strip and a title.
-Window makeWindow(GameObject& parent, std::string name, std::string title, Vec2 size,
-                  bool active = false) {
-  GameObject& panel = makePanel(parent, std::move(name), {0, 0}, engine::kReferenceScreenSize);
-  addImage(panel, palette::kDimmer);
-  auto& switcher = panel.addComponent<PanelSwitch>();
-  GameObject& window = makePanel(panel, "Window", {0, 0}, size);
-  addImage(window, palette::kWindow);
-  GameObject& header = makePanel(window, "Header", {0, size.y * 0.5f - 60}, {size.x, 120});
-  addImage(header, palette::kHeader, false);
-  text(window, "Title", std::move(title), {0, size.y * 0.5f - 60}, {size.x - 240, 100}, 60,
-       palette::kGold);
-  panel.setActive(active);
-  return {&panel, &window, &switcher};
-}
-
-// A round-looking "X" in the window's top-right corner that closes the panel.
-engine::Button& addCloseCorner(const Window& w) {
-  const Vec2 size = w.window->getComponent<engine::RectTransform>()->size;
-  return button(*w.window, "CloseButton", "X", {size.x * 0.5f - 60, size.y * 0.5f - 60}, {90, 90},
-                *w.switcher, "Close", palette::kClose);
-}
+using namespace menu_style;
 
 // A gentle pulse of the claim button while a reward waits.
 std::shared_ptr<const engine::AnimationClip> pulseClip() {
