@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "desktop/audio_output.h"
+#include "desktop/controls_screen.h"
 #include "desktop/gamepad.h"
 #include "desktop/input_bindings.h"
 #include "desktop/reference_view.h"
@@ -41,6 +42,9 @@ struct Desktop::Impl {
   // After the window, so they go before it.
   ActionMapper actions{engine.input()};
   std::unique_ptr<Gamepads> gamepads;
+  // The keys and buttons screen (F1, or the settings' button); only with a
+  // bindings file to keep them in.
+  std::unique_ptr<ControlsScreen> controls;
   std::unique_ptr<AudioOutput> audio;
   SceneRenderer scene;
   UiRenderer ui;
@@ -54,6 +58,56 @@ struct Desktop::Impl {
   bool closed = false;
 
   Impl(engine::Engine& e, DesktopOptions o) : engine(e), options(std::move(o)) {}
+  ~Impl() {
+    if (controls) engine.app().setControlsScreen({});
+  }
+
+  void openControls() {
+    if (!controls || controls->isOpen()) return;
+    actions.releaseAll();  // nothing stays held under the screen
+    focus(nullptr);
+    controls->open();
+  }
+
+  // While the controls screen is open, keys and buttons are its own: the one
+  // it waits for is bound, Escape and F1 close it, and none reach the game.
+  // True when the event was the screen's.
+  bool controlsTake(const SDL_Event& event) {
+    if (!controls || !controls->isOpen()) return false;
+    switch (event.type) {
+      case SDL_KEYDOWN:
+        if (event.key.repeat) return true;
+        if (event.key.keysym.sym == SDLK_F1) {
+          if (!controls->waiting()) controls->close();  // F1 is the screen's own, never bound
+          return true;
+        }
+        controls->takeKey(keyName(event.key.keysym.sym));
+        return true;
+      case SDL_KEYUP:
+      case SDL_TEXTINPUT:
+        return true;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (const char* button = SDL_GameControllerGetStringForButton(
+                static_cast<SDL_GameControllerButton>(event.cbutton.button))) {
+          controls->takeButton(button);
+        }
+        return true;
+      case SDL_CONTROLLERBUTTONUP:
+        return true;
+      case SDL_CONTROLLERAXISMOTION:
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+            event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+          if (event.caxis.value > kTriggerThreshold * 32767) {
+            controls->takeButton(event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT
+                                     ? "lefttrigger"
+                                     : "righttrigger");
+          }
+        }
+        return true;
+      default:
+        return false;
+    }
+  }
 
   void updateView() {
     int width = 0, height = 0;
@@ -152,6 +206,7 @@ struct Desktop::Impl {
   void pumpEvents(bool playerInput) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+      if (playerInput && controlsTake(event)) continue;
       switch (event.type) {
         case SDL_QUIT:
           closed = true;
@@ -196,6 +251,10 @@ struct Desktop::Impl {
             break;
           }
           if (event.key.repeat) break;
+          if (event.key.keysym.sym == SDLK_F1 && event.type == SDL_KEYDOWN) {
+            openControls();
+            break;
+          }
           {
             const std::string name = keyName(event.key.keysym.sym);
             const bool down = event.type == SDL_KEYDOWN;
@@ -248,7 +307,11 @@ std::unique_ptr<Desktop> Desktop::open(engine::Engine& engine, const DesktopOpti
   auto impl = std::make_unique<Impl>(engine, options);
   impl->window = Window::open(options.window, error);
   if (!impl->window) return nullptr;
-  if (!options.bindingsFile.empty()) impl->actions.setBindings(loadBindings(options.bindingsFile));
+  if (!options.bindingsFile.empty()) {
+    impl->actions.setBindings(loadBindings(options.bindingsFile));
+    impl->controls = std::make_unique<ControlsScreen>(engine, impl->actions, options.bindingsFile);
+    engine.app().setControlsScreen([d = impl.get()] { d->openControls(); });
+  }
   impl->gamepads = std::make_unique<Gamepads>(impl->actions);
   impl->audio = std::make_unique<AudioOutput>();
   const std::filesystem::path font = findFont(options.assetsDir);

@@ -357,6 +357,81 @@ bool rebindButton(Bindings& bindings, std::string_view action, std::string_view 
   return true;
 }
 
+namespace {
+
+// One device's side of the slot functions.
+struct Device {
+  ActionMap Bindings::*map;
+  std::string_view what;  // "key", "gamepad button"
+  bool (*known)(std::string_view);
+};
+constexpr Device kKeyboard{&Bindings::keyboard, "key", isKeyName};
+constexpr Device kGamepad{&Bindings::gamepad, "gamepad button", isGamepadButton};
+
+bool knownSlotAction(std::string_view action, std::string_view what) {
+  if (isAction(action)) return true;
+  engine::log::warning("bindings: no action \"" + std::string(action) + "\" to edit a " +
+                       std::string(what) + " slot of");
+  return false;
+}
+
+bool setSlot(const Device& device, Bindings& bindings, std::string_view action, std::size_t slot,
+             std::string_view given) {
+  if (!knownSlotAction(action, device.what)) return false;
+  std::string name = lowerAscii(std::string(given));
+  if (!device.known(name)) {
+    engine::log::warning("bindings: unknown " + std::string(device.what) + " \"" +
+                         std::string(given) + "\" for " + std::string(action));
+    return false;
+  }
+  ActionMap& map = bindings.*device.map;
+  for (auto& [other, names] : map) {
+    if (other != action) std::erase(names, name);
+  }
+  std::vector<std::string>& names = map[std::string(action)];
+  if (slot >= names.size()) {
+    slot = names.size();
+    names.push_back(name);
+  } else {
+    names[slot] = name;
+  }
+  // The same name in another slot of this action goes; the new one stays.
+  for (std::size_t i = names.size(); i-- > 0;) {
+    if (i != slot && names[i] == name) names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  return true;
+}
+
+bool clearSlot(const Device& device, Bindings& bindings, std::string_view action,
+               std::size_t slot) {
+  if (!knownSlotAction(action, device.what)) return false;
+  ActionMap& map = bindings.*device.map;
+  auto it = map.find(action);
+  if (it == map.end() || slot >= it->second.size()) return false;
+  it->second.erase(it->second.begin() + static_cast<std::ptrdiff_t>(slot));
+  return true;
+}
+
+}  // namespace
+
+bool setKeySlot(Bindings& bindings, std::string_view action, std::size_t slot,
+                std::string_view key) {
+  return setSlot(kKeyboard, bindings, action, slot, key);
+}
+
+bool setButtonSlot(Bindings& bindings, std::string_view action, std::size_t slot,
+                   std::string_view button) {
+  return setSlot(kGamepad, bindings, action, slot, button);
+}
+
+bool clearKeySlot(Bindings& bindings, std::string_view action, std::size_t slot) {
+  return clearSlot(kKeyboard, bindings, action, slot);
+}
+
+bool clearButtonSlot(Bindings& bindings, std::string_view action, std::size_t slot) {
+  return clearSlot(kGamepad, bindings, action, slot);
+}
+
 float applyDeadZone(float value, float deadZone) {
   if (!std::isfinite(value)) return 0;
   const float zone = std::clamp(deadZone, 0.0f, kMaxDeadZone);

@@ -20,6 +20,7 @@
 //   }
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -90,6 +91,21 @@ bool saveBindings(const std::filesystem::path& file, const Bindings& bindings,
 // refused with a warning and leaves the bindings as they were.
 bool rebind(Bindings& bindings, std::string_view action, std::string_view key);
 bool rebindButton(Bindings& bindings, std::string_view action, std::string_view button);
+
+// Slot editing, as the controls screen does it: position `slot` of the
+// action's list becomes `key` (appended when `slot` is past the end), and
+// `key` leaves every other action and the action's other slots, so it is
+// bound once. Returns whether it was bound; an unknown action or name is
+// refused with a warning and leaves the bindings as they were.
+bool setKeySlot(Bindings& bindings, std::string_view action, std::size_t slot,
+                std::string_view key);
+bool setButtonSlot(Bindings& bindings, std::string_view action, std::size_t slot,
+                   std::string_view button);
+// Unbinds position `slot` of the action's list; the later names move up one.
+// Returns whether something was unbound (false for a slot already empty; an
+// unknown action is refused with a warning).
+bool clearKeySlot(Bindings& bindings, std::string_view action, std::size_t slot);
+bool clearButtonSlot(Bindings& bindings, std::string_view action, std::size_t slot);
 
 // Stick position with the dead zone cut out: 0 inside it, then rising from
 // just above 0 at its edge to 1 at full tilt, keeping the sign.

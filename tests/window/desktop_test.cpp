@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "desktop/desktop_app.h"
+#include "desktop/input_bindings.h"
 #include "engine/engine.h"
 #include "engine/storage/temp_folder.h"
 #include "engine/ui.h"
@@ -223,6 +224,67 @@ TEST(DesktopInput, ClickedTextFieldTakesTypingUntilEnter) {
   ASSERT_EQ(window->run(), 0);
   EXPECT_EQ(field.text, "Ana!");
   EXPECT_EQ(ended, std::vector<std::string>{"Ana!"});
+}
+
+// F1 opens the controls screen over the game; a click on a cell and a key
+// rebind it, no key reaches the game while it is open, Escape closes it and
+// the new binding is saved and drives the game.
+TEST(DesktopInput, TheControlsScreenRebindsAKeyWithTheMouseAndKeyboard) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests run under xvfb-run";
+  engine::test_support::TempFolder folder;
+  engine::Engine game;
+  desktop::DesktopOptions options;
+  options.window.width = 1280;
+  options.window.height = 720;
+  options.window.vsync = false;
+  options.frames = 2;
+  options.assetsDir = std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets";
+  options.bindingsFile = folder.path() / "config" / "bindings.json";
+  std::string error;
+  auto window = desktop::Desktop::open(game, options, &error);
+  ASSERT_TRUE(window) << error;
+  EXPECT_TRUE(game.app().hasControlsScreen());
+
+  const auto push = [](Uint32 type, SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+  };
+  const auto tap = [&](SDL_Keycode key) {
+    push(SDL_KEYDOWN, key);
+    push(SDL_KEYUP, key);
+  };
+  tap(SDLK_F1);
+  ASSERT_EQ(window->run(), 0);
+  engine::GameObject* cell = game.find("ControlsScreen/Window/Gas/Key1");
+  ASSERT_NE(cell, nullptr) << "F1 opened the screen";
+
+  // The cell's middle in window pixels (the reference screen at 2/3, y down).
+  const engine::Rect rect = cell->getComponent<engine::RectTransform>()->screenRect();
+  const int x = static_cast<int>((rect.min.x + rect.size.x / 2) * 2 / 3);
+  const int y = static_cast<int>(720 - (rect.min.y + rect.size.y / 2) * 2 / 3);
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+  }
+  push(SDL_KEYDOWN, SDLK_g);
+  ASSERT_EQ(window->run(), 0);
+  EXPECT_FALSE(game.input().getKey("g")) << "the screen's, not the game's";
+  EXPECT_FALSE(game.input().getKey("Gas"));
+  push(SDL_KEYUP, SDLK_g);
+  tap(SDLK_ESCAPE);
+  ASSERT_EQ(window->run(), 0);
+  EXPECT_EQ(game.find("ControlsScreen/Window"), nullptr) << "Escape closed it";
+  EXPECT_EQ(desktop::loadBindings(options.bindingsFile).keyboard.at("Gas").front(), "g");
+
+  push(SDL_KEYDOWN, SDLK_g);
+  ASSERT_EQ(window->run(), 0);
+  EXPECT_TRUE(game.input().getKey("Gas")) << "g drives now";
 }
 
 }  // namespace

@@ -452,6 +452,102 @@ TEST_F(BindingsRebind, UnknownActionsAndNamesAreRefusedWithAWarning) {
   }
 }
 
+TEST(BindingsSlots, ASlotTakesItsNameFromEveryOtherPlace) {
+  enum class Op { SetKey, ClearKey, SetButton, ClearButton };
+  struct Case {
+    const char* name;
+    Op op;
+    const char* action;
+    std::size_t slot;
+    const char* given;  // the key or button (set only)
+    bool changed;
+    bool warned;
+    std::function<void(Bindings&)> expected;  // applied to the defaults
+  };
+  const std::vector<Case> cases = {
+      {"a free key replaces the first slot", Op::SetKey, "Gas", 0, "g", true, false,
+       [](Bindings& b) {
+         b.keyboard["Gas"] = {"g", "w"};
+       }},
+      {"a key from another action leaves it", Op::SetKey, "Gas", 1, "s", true, false,
+       [](Bindings& b) {
+         b.keyboard["Gas"] = {"up", "s"};
+         b.keyboard["Brake"] = {"down"};
+       }},
+      {"a slot past the end appends", Op::SetKey, "Handbrake", 5, "w", true, false,
+       [](Bindings& b) {
+         b.keyboard["Handbrake"] = {"space", "w"};
+         b.keyboard["Gas"] = {"up"};
+       }},
+      {"the action's other slot gives it up", Op::SetKey, "Gas", 1, "up", true, false,
+       [](Bindings& b) { b.keyboard["Gas"] = {"up"}; }},
+      {"the other way round", Op::SetKey, "Gas", 0, "w", true, false,
+       [](Bindings& b) { b.keyboard["Gas"] = {"w"}; }},
+      {"the key already there", Op::SetKey, "Gas", 0, "up", true, false, [](Bindings&) {}},
+      {"names in any case", Op::SetKey, "NOS", 1, "Left Ctrl", true, false,
+       [](Bindings& b) {
+         b.keyboard["NOS"] = {"left shift", "left ctrl"};
+       }},
+      {"an unknown key", Op::SetKey, "Gas", 0, "warp", false, true, [](Bindings&) {}},
+      {"an empty key", Op::SetKey, "Gas", 0, "", false, true, [](Bindings&) {}},
+      {"an unknown action", Op::SetKey, "Jump", 0, "j", false, true, [](Bindings&) {}},
+      {"a button name is no key", Op::SetKey, "Gas", 0, "righttrigger", false, true,
+       [](Bindings&) {}},
+      {"clearing the first slot moves the second up", Op::ClearKey, "Gas", 0, nullptr, true, false,
+       [](Bindings& b) { b.keyboard["Gas"] = {"w"}; }},
+      {"clearing the second slot", Op::ClearKey, "NOS", 1, nullptr, true, false,
+       [](Bindings& b) { b.keyboard["NOS"] = {"left shift"}; }},
+      {"clearing an empty slot", Op::ClearKey, "Handbrake", 1, nullptr, false, false,
+       [](Bindings&) {}},
+      {"clearing for an unknown action", Op::ClearKey, "Jump", 0, nullptr, false, true,
+       [](Bindings&) {}},
+      {"a button from another action leaves it", Op::SetButton, "Gas", 0, "A", true, false,
+       [](Bindings& b) {
+         b.gamepad["Gas"] = {"a"};
+         b.gamepad["Handbrake"] = {};
+       }},
+      {"a second button", Op::SetButton, "Brake", 1, "leftshoulder", true, false,
+       [](Bindings& b) {
+         b.gamepad["Brake"] = {"lefttrigger", "leftshoulder"};
+       }},
+      {"a stick axis is no button", Op::SetButton, "Gas", 0, "leftx", false, true,
+       [](Bindings&) {}},
+      {"a key name is no button", Op::SetButton, "Gas", 0, "w", false, true, [](Bindings&) {}},
+      {"clearing a button", Op::ClearButton, "Pause", 0, nullptr, true, false,
+       [](Bindings& b) { b.gamepad["Pause"] = {}; }},
+      {"clearing past the end", Op::ClearButton, "Pause", 1, nullptr, false, false,
+       [](Bindings&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bindings mine;
+    LogCapture capture;
+    bool changed = false;
+    switch (c.op) {
+      case Op::SetKey:
+        changed = desktop::setKeySlot(mine, c.action, c.slot, c.given);
+        break;
+      case Op::ClearKey:
+        changed = desktop::clearKeySlot(mine, c.action, c.slot);
+        break;
+      case Op::SetButton:
+        changed = desktop::setButtonSlot(mine, c.action, c.slot, c.given);
+        break;
+      case Op::ClearButton:
+        changed = desktop::clearButtonSlot(mine, c.action, c.slot);
+        break;
+    }
+    EXPECT_EQ(changed, c.changed);
+    Bindings expected;
+    c.expected(expected);
+    EXPECT_EQ(desktop::bindingsJson(mine), desktop::bindingsJson(expected));
+    EXPECT_EQ(capture.lines().size(), c.warned ? 1u : 0u);
+    if (c.warned) {
+      EXPECT_TRUE(logged(capture, LogLevel::Warning, {std::string(c.action)}));
+    }
+  }
+}
+
 // --- Gamepad logic ---
 
 using GamepadMapping = ActionsTest;
