@@ -32,6 +32,7 @@ constexpr const char* kScriptHelp =
   measure SECONDS          run, timing each frame on the wall clock; print fps and percentiles
   frames N                 run N frames
   click PATH               press the button at PATH, e.g. Canvas/Menu/PlayButton
+  back                     press what the back key (Escape) presses: the way back or out
   key NAME down|up         a key goes down or up (e.g. space, left, escape, w)
   touch X Y down|move|up   finger 0 at X, Y in reference pixels (1920x1080, origin bottom-left)
   set-online yes|no        the network is reachable or not

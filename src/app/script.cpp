@@ -133,8 +133,8 @@ std::string checkArguments(const ScriptCommand& c) {
     if (a.size() == 1 && !isOneOf(a[0], {"event", "user_property", "progression", "ad_revenue"}))
       return "dump-analytics needs event, user_property, progression or ad_revenue, got '" + a[0] +
              "'";
-  } else if (isOneOf(c.name,
-                     {"dump-prefs", "dump-save", "dump-tree", "quit", "ad-close", "ad-reward"})) {
+  } else if (isOneOf(c.name, {"dump-prefs", "dump-save", "dump-tree", "quit", "ad-close",
+                              "ad-reward", "back"})) {
     return count(0);
   } else {
     return "unknown command '" + c.name + "'";
@@ -315,6 +315,11 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
     out_ << "measure: " << describe(lastMeasure) << "\n";
   } else if (c.name == "frames") {
     advanceFrames(std::stol(a[0]));
+  } else if (c.name == "back") {
+    engine::Button* button = engine::cancelButton(engine_);
+    if (!button) return fail(c, "nothing on screen to go back with");
+    out_ << "back: " << button->gameObject().path() << "\n";
+    button->click();
   } else if (c.name == "click") {
     engine::GameObject* object = engine_.findIncludingInactive(a[0]);
     if (!object) return fail(c, "no object at that path");

@@ -575,6 +575,11 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
     rise.time = effects::TweenTime::Real;
   }
 
+  // What the back key presses: pause while driving, resume while paused.
+  for (const char* path : {"Buttons/Pause", "PauseMenu/Resume", "RewardedInterSuccess/Close"}) {
+    componentAt<engine::Button>(canvas, path).cancel = true;
+  }
+
   // The timer pulses through its last seconds.
   at(canvas, "HUD/Timer/TimerText").addComponent<effects::TextPulse>();
 

@@ -84,7 +84,7 @@ void buildScenePlaceholder(engine::Scene& scene, const std::string& title, game:
   makeText(menu, "Message", "Coming soon", {0, 120}, {1200, 80}, 44);
   auto& placeholder = menu.addComponent<ScenePlaceholder>();
   placeholder.backTo = backTo;
-  makeButton(menu, "Back", "Back", {0, -200}, {400, 120}, placeholder, "Back");
+  makeButton(menu, "Back", "Back", {0, -200}, {400, 120}, placeholder, "Back").cancel = true;
 }
 
 }  // namespace content

@@ -69,6 +69,21 @@ struct Desktop::Impl {
     controls->open();
   }
 
+  // A key or button bound to Pause presses the way back or out of what is
+  // on screen (a back, close or pause button), when there is one. True
+  // when it did.
+  bool goBack(const ActionMap& bindings, std::string_view name) {
+    const auto pause = bindings.find("Pause");
+    if (pause == bindings.end() ||
+        std::find(pause->second.begin(), pause->second.end(), name) == pause->second.end()) {
+      return false;
+    }
+    engine::Button* back = engine::cancelButton(engine);
+    if (!back) return false;
+    back->click();
+    return true;
+  }
+
   // While the controls screen is open, keys and buttons are its own: the one
   // it waits for is bound, Escape and F1 close it, and none reach the game.
   // True when the event was the screen's.
@@ -256,10 +271,12 @@ struct Desktop::Impl {
             break;
           }
           {
+            // The game gets the actions bound to the key, not the key: with
+            // the bindings changed, an unbound key drives nothing.
             const std::string name = keyName(event.key.keysym.sym);
             const bool down = event.type == SDL_KEYDOWN;
-            engine.input().queueKey(name, down);  // the key itself
-            actions.key(name, down);              // and the actions bound to it
+            if (down && goBack(actions.bindings().keyboard, name)) break;
+            actions.key(name, down);
           }
           break;
         case SDL_CONTROLLERDEVICEADDED:
@@ -267,6 +284,14 @@ struct Desktop::Impl {
           gamepads->handleEvent(event);  // always, so the open pads stay right
           break;
         case SDL_CONTROLLERBUTTONDOWN:
+          if (!playerInput) break;
+          if (const char* button = SDL_GameControllerGetStringForButton(
+                  static_cast<SDL_GameControllerButton>(event.cbutton.button));
+              button && goBack(actions.bindings().gamepad, button)) {
+            break;
+          }
+          gamepads->handleEvent(event);
+          break;
         case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERAXISMOTION:
           if (playerInput) gamepads->handleEvent(event);

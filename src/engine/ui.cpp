@@ -268,4 +268,17 @@ Button* buttonAt(const Engine& engine, Vec2 screenPoint) {
   return button && button->isPressable() ? button : nullptr;
 }
 
+Button* cancelButton(const Engine& engine) {
+  const std::vector<Graphic*> drawn = graphicsInDrawOrder(engine);
+  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+    Button* button = (*it)->gameObject().getComponentInParent<Button>();
+    if (!button || !button->cancel || !button->isPressable()) continue;
+    const auto* rect = button->gameObject().getComponent<RectTransform>();
+    if (!rect) continue;
+    const Rect area = rect->screenRect();
+    if (buttonAt(engine, area.min + area.size * 0.5f) == button) return button;
+  }
+  return nullptr;
+}
+
 }  // namespace engine

@@ -269,6 +269,9 @@ class UiEvent : public detail::UiEventBase {
 class Button : public Behaviour<Button> {
  public:
   bool interactable = true;
+  // The way back or out of what is on screen (a back, close or pause
+  // button): what the platform's back key presses (see cancelButton).
+  bool cancel = false;
   UiEvent<> onClick;
 
   // Presses the button: calls onClick when it can be pressed. Returns whether
@@ -354,5 +357,9 @@ bool isPointerOverUi(const Engine& engine, Vec2 screenPoint);
 // top-most Graphic's object or its ancestors, if it can be pressed. UI on top
 // blocks what is under it, so a press on a popup never reaches the menu below.
 Button* buttonAt(const Engine& engine, Vec2 screenPoint);
+// The button the platform's back key (Escape) presses: the top-most pressable
+// `cancel` button that a press on its middle would reach, so one under a
+// popup is never pressed; nullptr when there is none.
+Button* cancelButton(const Engine& engine);
 
 }  // namespace engine

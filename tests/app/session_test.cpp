@@ -94,6 +94,20 @@ TEST(SessionTest, TheMenusLeadIntoCareerLevelOneAndThePauseMenuBackToTheMainMenu
       << afterReturn;
 }
 
+TEST(SessionTest, TheBackKeyClosesAsksToQuitStepsBackAndPausesALevel) {
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "back_key.txt");
+  ASSERT_EQ(session.exitCode, 0) << session.err;
+  // What each press of the back key pressed, in order.
+  std::size_t at = 0;
+  for (const char* pressed :
+       {"ProfilePanel/Window/CloseButton", "Menu/ExitButton", "ExitDialogue/Window/No",
+        "PlayerUI/BackBtn", "Buttons/Pause", "PauseMenu/Resume"}) {
+    at = session.out.find(std::string("back: Canvas/") + pressed, at);
+    ASSERT_NE(at, std::string::npos) << pressed << " in order";
+  }
+}
+
 TEST(SessionTest, AParkingLevelLostOnAConeIsRevivedForAnAdAndCompleted) {
   engine::test_support::TempFolder folder;
   Session session = runSession(folder.path() / "data", "parking_revive.txt");

@@ -595,6 +595,31 @@ TEST_F(HitTest, PopupOnTopBlocksTheButtonBelow) {
   EXPECT_EQ(buttonAt(engine, onButton), button);
 }
 
+// The back key presses the top-most way back that a press could reach: the
+// popup's close over the screen's back button, none while a popup without
+// one covers it, and never a back button that cannot be pressed.
+TEST_F(HitTest, TheBackKeyPressesTheTopMostWayBackThatCanBeReached) {
+  EXPECT_EQ(cancelButton(engine), nullptr) << "no button is a way back";
+  Button& back = addButton(*canvasObject, "Back", {-800, 480}, {200, 80});
+  back.cancel = true;
+  EXPECT_EQ(cancelButton(engine), &back);
+
+  GameObject& popup = canvasObject->createChild("Popup");  // later: drawn over the screen
+  addRect(popup, {}, engine::kReferenceScreenSize);
+  popup.addComponent<Image>();
+  EXPECT_EQ(cancelButton(engine), nullptr) << "the popup covers the back button";
+  Button& close = addButton(popup, "Close", {300, 200}, {90, 90});
+  close.cancel = true;
+  EXPECT_EQ(cancelButton(engine), &close);
+
+  close.interactable = false;
+  EXPECT_EQ(cancelButton(engine), nullptr);
+  popup.setActive(false);
+  EXPECT_EQ(cancelButton(engine), &back) << "the popup is gone";
+  back.gameObject().setActive(false);
+  EXPECT_EQ(cancelButton(engine), nullptr);
+}
+
 TEST_F(HitTest, NonInteractableButtonOnTopStillBlocks) {
   const Vec2 onButton{1360, 440};
   Button& cover = addButton(*panel, "Cover", {0, -100}, {200, 80});  // later sibling: on top

@@ -226,6 +226,47 @@ TEST(DesktopInput, ClickedTextFieldTakesTypingUntilEnter) {
   EXPECT_EQ(ended, std::vector<std::string>{"Ana!"});
 }
 
+// Escape presses the way back on screen, and keys reach the game as the
+// actions bound to them, not as themselves (so a key bound to nothing
+// drives nothing).
+TEST(DesktopInput, EscapePressesTheBackButtonAndKeysArriveAsTheirActions) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests run under xvfb-run";
+  engine::Engine game;
+  engine::GameObject& canvas = game.createObject("Canvas");
+  canvas.addComponent<engine::Canvas>();
+  engine::GameObject& backObject = canvas.createChild("Back");
+  auto& rect = backObject.addComponent<engine::RectTransform>();
+  rect.anchoredPosition = {-800, 450};
+  rect.size = {200, 80};
+  backObject.addComponent<engine::Image>();
+  auto& back = backObject.addComponent<engine::Button>();
+  auto& clicker = canvas.addComponent<Clicker>();
+  back.onClick.addPersistentListener(&clicker, "hit");
+
+  auto window = openWindow(game);
+  ASSERT_TRUE(window);
+  const auto push = [](Uint32 type, SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+  };
+  push(SDL_KEYDOWN, SDLK_ESCAPE);
+  push(SDL_KEYUP, SDLK_ESCAPE);
+  ASSERT_EQ(window->run(), 0);
+  EXPECT_EQ(clicker.hits, 0) << "not a way back yet";
+
+  back.cancel = true;
+  push(SDL_KEYDOWN, SDLK_ESCAPE);
+  push(SDL_KEYUP, SDLK_ESCAPE);
+  push(SDL_KEYDOWN, SDLK_w);
+  ASSERT_EQ(window->run(), 0);
+  EXPECT_EQ(clicker.hits, 1);
+  EXPECT_TRUE(game.input().getKey("Gas"));
+  EXPECT_FALSE(game.input().getKey("w"));
+  EXPECT_EQ(game.input().getAxis("Vertical"), 0) << "the raw key's axis is the scripts'";
+}
+
 // F1 opens the controls screen over the game; a click on a cell and a key
 // rebind it, no key reaches the game while it is open, Escape closes it and
 // the new binding is saved and drives the game.

@@ -104,7 +104,8 @@ engine::GameObject& popup(engine::GameObject& canvas, std::string name, const ch
   engine::GameObject& window = imagePanel(dimmer, "Window", {0, 0}, size, kWindow);
   makeText(window, "Title", title, {0, size.y / 2 - 80}, {size.x - 60, 90}, 60).color = kGoldText;
   makeText(window, "Message", message, {0, 20}, {size.x - 100, 160}, 38);
-  button(window, "Ok", "OK", {0, -size.y / 2 + 90}, {320, 110}, kPrimary, closer, "Close");
+  button(window, "Ok", "OK", {0, -size.y / 2 + 90}, {320, 110}, kPrimary, closer, "Close").cancel =
+      true;
   return dimmer;
 }
 
@@ -112,7 +113,7 @@ engine::GameObject& popup(engine::GameObject& canvas, std::string name, const ch
 
 void buildTopBar(engine::GameObject& canvas, menus::VKT_LevelSelection& selection) {
   engine::GameObject& bar = imagePanel(canvas, "TopBar", {0, 485}, {kScreen.x, 110}, kBar);
-  button(bar, "Back", "Back", {-820, 0}, {220, 84}, kSecondary, selection, "BackBtn");
+  button(bar, "Back", "Back", {-820, 0}, {220, 84}, kSecondary, selection, "BackBtn").cancel = true;
   makeText(bar, "Title", "Select Mode", {0, 0}, {900, 100}, 64).color = kGoldText;
   engine::GameObject& plate = imagePanel(bar, "CoinPlate", {780, 0}, {300, 76}, kPlate);
   imagePanel(plate, "CoinIcon", {-115, 0}, {48, 48}, kGold, true, false);

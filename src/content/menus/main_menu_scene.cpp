@@ -120,6 +120,7 @@ engine::Button& addClose(const Window& w, ads::AdsCalling& adsCalling, const cha
   const float bottom = -w.window->getComponent<engine::RectTransform>()->size.y * 0.5f;
   engine::Button& close = button(*w.window, "Close", std::move(label), {0, bottom + 80}, {320, 100},
                                  *w.switcher, "Close", palette::kClose);
+  close.cancel = true;
   if (adCall) alsoCall(close, adsCalling, adCall);
   return close;
 }
@@ -308,6 +309,7 @@ void buildMainMenuScene(engine::Scene& scene, const MainMenuContent& content) {
   button(root, "PrivacyButton", "Privacy", {780, 0}, side, menu, "Privacy", palette::kSide);
   engine::Button& exit = button(root, "ExitButton", "Exit", {780, -140}, side, adsCalling,
                                 "ExitOpenAd", palette::kClose);
+  exit.cancel = true;  // back from the main menu asks to quit
   engine::Button& video = button(root, "WatchVideoBtn", "Free coins", {780, -300}, side, menu,
                                  "ShowRewardedVideo", palette::kVideo);
   menu.WatchVideoBtn = &video;
@@ -337,6 +339,7 @@ void buildMainMenuScene(engine::Scene& scene, const MainMenuContent& content) {
   engine::Button& no = button(*exitPanel.window, "No", "No", {200, -150}, {300, 100},
                               *exitPanel.switcher, "Close", palette::kGood);
   alsoCall(no, adsCalling, "ExitCloseAd");
+  no.cancel = true;
   alsoCall(exit, *exitPanel.switcher, "Open");
   menu.ExitDialogue = exitPanel.panel;
 
@@ -355,7 +358,8 @@ void buildMainMenuScene(engine::Scene& scene, const MainMenuContent& content) {
   notice.storeLinkPrefix = content.storeLinkPrefix;
   button(update, "UpdateNow", "Update", {-220, -160}, {360, 110}, notice, "UpdateNow",
          palette::kGood);
-  button(update, "Later", "Later", {220, -160}, {360, 110}, notice, "Close", palette::kClose);
+  button(update, "Later", "Later", {220, -160}, {360, 110}, notice, "Close", palette::kClose)
+      .cancel = true;
 
   makeScreenFader(scene);
 }

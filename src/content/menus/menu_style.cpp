@@ -54,8 +54,11 @@ Window makeWindow(GameObject& parent, std::string name, std::string title, Vec2 
 
 engine::Button& addCloseCorner(const Window& w) {
   const Vec2 size = w.window->getComponent<engine::RectTransform>()->size;
-  return button(*w.window, "CloseButton", "X", {size.x * 0.5f - 60, size.y * 0.5f - 60}, {90, 90},
-                *w.switcher, "Close", palette::kClose);
+  engine::Button& close =
+      button(*w.window, "CloseButton", "X", {size.x * 0.5f - 60, size.y * 0.5f - 60}, {90, 90},
+             *w.switcher, "Close", palette::kClose);
+  close.cancel = true;
+  return close;
 }
 
 }  // namespace content::menu_style

@@ -90,7 +90,8 @@ GameObject& window(GameObject& canvas, std::string name, std::string title, std:
   label(card, "Message", std::move(message), {0, 40}, {size.x - 80, 160}, 38, kMuted);
   auto& closer = panel.addComponent<menus::PanelSwitch>();
   button(card, "CloseBtn", "CLOSE", {0, -size.y * 0.5f + 90}, {340, 110}, closer, "Close",
-         kSecondary);
+         kSecondary)
+      .cancel = true;
   panel.setActive(false);
   return panel;
 }
@@ -243,7 +244,8 @@ void buildPlayerUi(GameObject& canvas, menus::VKT_PlayerSelection& selection,
   GameObject& playerUi = makePanel(canvas, "PlayerUI", {0, 0}, engine::kReferenceScreenSize);
   ui.playerUI = &playerUi;
 
-  button(playerUi, "BackBtn", "<", {-890, 490}, {110, 84}, selection, "BackBtn", kSecondary, 56);
+  button(playerUi, "BackBtn", "<", {-890, 490}, {110, 84}, selection, "BackBtn", kSecondary, 56)
+      .cancel = true;
   ui.vehicleName = &label(playerUi, "VehicleName", "", {0, 370}, {900, 100}, 76);
 
   GameObject& stats = makePanel(playerUi, "Stats", {-700, 40}, {440, 360});
@@ -361,7 +363,8 @@ void buildUpdateNotice(GameObject& canvas, const std::string& storeLinkPrefix) {
   notice.updatePanel = &update;
   notice.storeLinkPrefix = storeLinkPrefix;
   button(update, "UpdateNow", "Update", {-220, -160}, {360, 110}, notice, "UpdateNow", kPrimary);
-  button(update, "Later", "Later", {220, -160}, {360, 110}, notice, "Close", kSecondary);
+  button(update, "Later", "Later", {220, -160}, {360, 110}, notice, "Close", kSecondary).cancel =
+      true;
 }
 
 }  // namespace
