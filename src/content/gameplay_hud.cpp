@@ -575,6 +575,14 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
     rise.time = effects::TweenTime::Real;
   }
 
+  // The controls held while driving never take the pad's or the arrow keys'
+  // focus: those steer then.
+  for (const char* root : {"HUD", "Controls", "Buttons"}) {
+    for (engine::Button* button : at(canvas, root).getComponentsInChildren<engine::Button>(true)) {
+      button->navigable = false;
+    }
+  }
+
   // What the back key presses: pause while driving, resume while paused.
   for (const char* path : {"Buttons/Pause", "PauseMenu/Resume", "RewardedInterSuccess/Close"}) {
     componentAt<engine::Button>(canvas, path).cancel = true;

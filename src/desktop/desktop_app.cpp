@@ -55,6 +55,8 @@ struct Desktop::Impl {
   engine::Ref<engine::Slider> draggedSlider;
   // The text field being typed into.
   engine::Ref<engine::InputField> focusedField;
+  // The button the arrow keys or a pad's d-pad moved to (Enter or A presses it).
+  engine::Ref<engine::Button> selectedButton;
   bool closed = false;
 
   Impl(engine::Engine& e, DesktopOptions o) : engine(e), options(std::move(o)) {}
@@ -67,6 +69,35 @@ struct Desktop::Impl {
     actions.releaseAll();  // nothing stays held under the screen
     focus(nullptr);
     controls->open();
+  }
+
+  // The arrow keys and a pad's d-pad move between the buttons on screen, and
+  // Enter or the pad's A presses the one moved to, whenever some button can
+  // take the focus (menus, pause, results; never the controls held while
+  // driving, so then they steer). True when `name` (a key's, or a pad
+  // button's when `pad`) was taken that way.
+  bool navigateWith(std::string_view name, bool pad) {
+    static constexpr std::pair<std::string_view, engine::Vec2> kKeyMoves[] = {
+        {"up", {0, 1}}, {"down", {0, -1}}, {"left", {-1, 0}}, {"right", {1, 0}}};
+    static constexpr std::pair<std::string_view, engine::Vec2> kPadMoves[] = {
+        {"dpup", {0, 1}}, {"dpdown", {0, -1}}, {"dpleft", {-1, 0}}, {"dpright", {1, 0}}};
+    for (const auto& [move, direction] : pad ? kPadMoves : kKeyMoves) {
+      if (name != move) continue;
+      engine::Button* next = engine::navigate(engine, selectedButton.get(), direction);
+      if (!next) return false;
+      selectedButton = next;
+      return true;
+    }
+    const bool press = pad ? name == "a" : name == "return" || name == "keypad enter";
+    if (!press) return false;
+    engine::Button* current = engine::navigate(engine, selectedButton.get(), {0, 0});
+    if (!current) return false;
+    if (current != selectedButton.get()) {
+      selectedButton = current;  // the first press shows where the selection is
+      return true;
+    }
+    current->click();
+    return true;
   }
 
   // A key or button bound to Pause presses the way back or out of what is
@@ -237,6 +268,7 @@ struct Desktop::Impl {
           if (!playerInput) break;
           pointer.inside = true;
           pointer.position = toReference(event.motion.x, event.motion.y);
+          selectedButton.reset();  // the mouse takes over
           if (event.motion.state & SDL_BUTTON_LMASK) {
             engine.input().queueTouch(0, pointer.position, engine::TouchPhase::Moved);
             dragSlider(pointer.position);
@@ -276,6 +308,7 @@ struct Desktop::Impl {
             const std::string name = keyName(event.key.keysym.sym);
             const bool down = event.type == SDL_KEYDOWN;
             if (down && goBack(actions.bindings().keyboard, name)) break;
+            if (down && navigateWith(name, false)) break;
             actions.key(name, down);
           }
           break;
@@ -287,7 +320,8 @@ struct Desktop::Impl {
           if (!playerInput) break;
           if (const char* button = SDL_GameControllerGetStringForButton(
                   static_cast<SDL_GameControllerButton>(event.cbutton.button));
-              button && goBack(actions.bindings().gamepad, button)) {
+              button &&
+              (goBack(actions.bindings().gamepad, button) || navigateWith(button, true))) {
             break;
           }
           gamepads->handleEvent(event);
@@ -302,6 +336,7 @@ struct Desktop::Impl {
     }
     pointer.pressed = pressedButton.get();
     pointer.focused = focusedField.get();
+    pointer.selected = selectedButton.get();
     // The caret blinks twice a second.
     pointer.caretOn = SDL_GetTicks() / 500 % 2 == 0;
   }

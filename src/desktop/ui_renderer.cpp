@@ -321,6 +321,17 @@ void UiRenderer::Impl::drawImage(const engine::Image& image, float left, float b
   }
 
   const float width = right - left, height = bottom < top ? top - bottom : 0;
+  if (const auto* button = object.getComponent<engine::Button>();
+      button && button == pointer.selected && button->isPressable()) {
+    // Selected: lit, in a bright frame just outside it.
+    color = hoverLook(color);
+    const float frame = std::max(2.0f, std::round(6 * view.scale));
+    const engine::Color mark{1.0f, 0.84f, 0.3f, 1};
+    quad(left - frame, top, right + frame, top + frame, mark);
+    quad(left - frame, bottom - frame, right + frame, bottom, mark);
+    quad(left - frame, bottom, left, top, mark);
+    quad(right, bottom, right + frame, top, mark);
+  }
   const float fillRight =
       image.type == engine::ImageType::Filled ? left + width * clamp01(image.fillAmount) : right;
   quad(left, bottom, fillRight, top, color);

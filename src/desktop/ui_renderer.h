@@ -5,7 +5,8 @@
 // their fill amount), raw images show the camera picture their texture
 // names (see setPictures), texts are laid out with the game's font and wrapped to
 // their rect, buttons are tinted by their state (hover, pressed, not
-// pressable), sliders and toggles show their value and input fields a caret.
+// pressable; the one a pad or the arrow keys selected is framed), sliders
+// and toggles show their value and input fields a caret.
 // Needs a current context; main thread only.
 
 #include <filesystem>
@@ -25,6 +26,7 @@ struct PointerLook {
   engine::Vec2 position;                        // reference pixels
   const engine::Button* pressed = nullptr;      // the button the pointer went down on, still held
   const engine::InputField* focused = nullptr;  // the field being typed into
+  const engine::Button* selected = nullptr;     // the button a pad or the arrow keys moved to
   bool caretOn = true;                          // blink phase of the caret
 };
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -266,6 +269,52 @@ Button* buttonAt(const Engine& engine, Vec2 screenPoint) {
   if (!hit) return nullptr;
   Button* button = hit->gameObject().getComponentInParent<Button>();
   return button && button->isPressable() ? button : nullptr;
+}
+
+namespace {
+
+// The middle of the button's rect, if a press there reaches it.
+std::optional<Vec2> reachableMiddle(const Engine& engine, const Button& button) {
+  const auto* rect = button.gameObject().getComponent<RectTransform>();
+  if (!rect) return std::nullopt;
+  const Vec2 middle = rect->screenRect().center();
+  if (buttonAt(engine, middle) != &button) return std::nullopt;
+  return middle;
+}
+
+}  // namespace
+
+Button* navigate(const Engine& engine, const Button* from, Vec2 direction) {
+  std::vector<std::pair<Button*, Vec2>> candidates;
+  for (Button* button : engine.findObjectsOfType<Button>()) {
+    if (!button->navigable || !button->isPressable()) continue;
+    if (const auto middle = reachableMiddle(engine, *button)) {
+      candidates.emplace_back(button, *middle);
+    }
+  }
+  const std::optional<Vec2> start = from ? reachableMiddle(engine, *from) : std::nullopt;
+  Button* best = nullptr;
+  float bestScore = 0;
+  for (const auto& [button, middle] : candidates) {
+    float score = 0;
+    if (start) {
+      if (button == from) continue;
+      const Vec2 offset = middle - *start;
+      const float along = offset.x * direction.x + offset.y * direction.y;
+      if (along <= 1) continue;  // not that way
+      const float sideways = std::fabs(offset.x * direction.y - offset.y * direction.x);
+      score = along + 2 * sideways;
+    } else {
+      const Vec2 offset = middle - kReferenceScreenSize * 0.5f;
+      score = offset.x * offset.x + offset.y * offset.y;
+    }
+    if (!best || score < bestScore) {
+      best = button;
+      bestScore = score;
+    }
+  }
+  if (!best && start) return const_cast<Button*>(from);  // nothing further: stay
+  return best;
 }
 
 Button* cancelButton(const Engine& engine) {

@@ -272,6 +272,9 @@ class Button : public Behaviour<Button> {
   // The way back or out of what is on screen (a back, close or pause
   // button): what the platform's back key presses (see cancelButton).
   bool cancel = false;
+  // Reached by moving the focus with a pad or the arrow keys (see
+  // navigate); false for controls held while driving.
+  bool navigable = true;
   UiEvent<> onClick;
 
   // Presses the button: calls onClick when it can be pressed. Returns whether
@@ -361,5 +364,11 @@ Button* buttonAt(const Engine& engine, Vec2 screenPoint);
 // `cancel` button that a press on its middle would reach, so one under a
 // popup is never pressed; nullptr when there is none.
 Button* cancelButton(const Engine& engine);
+// Moving the focus between buttons with a pad or keys: the pressable
+// navigable button, reachable by a press on its middle, nearest `from` in
+// `direction` (a unit step such as {1, 0}), weighing sideways distance
+// twice. Without `from` (or when it can no longer be reached): the one
+// nearest the middle of the screen. nullptr when no button can take the focus.
+Button* navigate(const Engine& engine, const Button* from, Vec2 direction);
 
 }  // namespace engine

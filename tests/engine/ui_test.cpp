@@ -620,6 +620,46 @@ TEST_F(HitTest, TheBackKeyPressesTheTopMostWayBackThatCanBeReached) {
   EXPECT_EQ(cancelButton(engine), nullptr);
 }
 
+// Moving the focus with a pad or the arrow keys: to the nearest button that
+// way, sideways distance counting twice; staying at the edge; skipping
+// buttons that are not navigable or are under a popup.
+TEST(NavigateTest, MovesToTheNearestReachableButtonThatWay) {
+  Engine engine;
+  GameObject& canvas = engine.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  addRect(canvas, {}, engine::kReferenceScreenSize);
+  // A row of three across the top, one under the first, a driving control.
+  Button& a = addButton(canvas, "A", {-400, 200}, {200, 80});
+  Button& b = addButton(canvas, "B", {0, 200}, {200, 80});
+  Button& c = addButton(canvas, "C", {400, 200}, {200, 80});
+  Button& d = addButton(canvas, "D", {-400, -100}, {200, 80});
+  Button& pedal = addButton(canvas, "Pedal", {0, -100}, {200, 80});
+  pedal.navigable = false;
+
+  EXPECT_EQ(navigate(engine, nullptr, {1, 0}), &b) << "none yet: the one nearest the middle";
+  struct Move {
+    Button* from;
+    Vec2 direction;
+    Button* to;
+  };
+  for (const Move& m :
+       {Move{&a, {1, 0}, &b}, Move{&b, {1, 0}, &c}, Move{&c, {1, 0}, &c}, Move{&a, {0, -1}, &d},
+        Move{&b, {0, -1}, &d}, Move{&d, {0, 1}, &a}, Move{&d, {1, 0}, &b}, Move{&c, {-1, 0}, &b}}) {
+    EXPECT_EQ(navigate(engine, m.from, m.direction), m.to)
+        << m.from->gameObject().name() << " (" << m.direction.x << ", " << m.direction.y << ")";
+  }
+
+  // A popup with one button: only it can take the focus.
+  GameObject& popup = canvas.createChild("Popup");
+  addRect(popup, {}, engine::kReferenceScreenSize);
+  popup.addComponent<Image>();
+  Button& ok = addButton(popup, "Ok", {0, -300}, {200, 80});
+  EXPECT_EQ(navigate(engine, &a, {1, 0}), &ok) << "a is covered: from the middle";
+  EXPECT_EQ(navigate(engine, &ok, {0, 1}), &ok);
+  ok.interactable = false;
+  EXPECT_EQ(navigate(engine, nullptr, {0, 1}), nullptr) << "nothing can take the focus";
+}
+
 TEST_F(HitTest, NonInteractableButtonOnTopStillBlocks) {
   const Vec2 onButton{1360, 440};
   Button& cover = addButton(*panel, "Cover", {0, -100}, {200, 80});  // later sibling: on top

@@ -267,6 +267,46 @@ TEST(DesktopInput, EscapePressesTheBackButtonAndKeysArriveAsTheirActions) {
   EXPECT_EQ(game.input().getAxis("Vertical"), 0) << "the raw key's axis is the scripts'";
 }
 
+// The arrow keys move between the buttons on screen and Enter presses the one
+// moved to; the first Enter only shows where the selection is.
+TEST(DesktopInput, ArrowKeysAndEnterPressTheButtonsOfAMenu) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests run under xvfb-run";
+  engine::Engine game;
+  engine::GameObject& canvas = game.createObject("Canvas");
+  canvas.addComponent<engine::Canvas>();
+  std::vector<Clicker*> clickers;
+  for (float x : {-200.0f, 200.0f}) {
+    engine::GameObject& object = canvas.createChild(x < 0 ? "Left" : "Right");
+    auto& rect = object.addComponent<engine::RectTransform>();
+    rect.anchoredPosition = {x, 0};
+    rect.size = {200, 80};
+    object.addComponent<engine::Image>();
+    auto& clicker = object.addComponent<Clicker>();
+    object.addComponent<engine::Button>().onClick.addPersistentListener(&clicker, "hit");
+    clickers.push_back(&clicker);
+  }
+  auto window = openWindow(game);
+  ASSERT_TRUE(window);
+  const auto tap = [](SDL_Keycode key) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.key.keysym.sym = key;
+      SDL_PushEvent(&event);
+    }
+  };
+  tap(SDLK_RETURN);  // selects the one nearest the middle (the first of the two)
+  tap(SDLK_RETURN);
+  tap(SDLK_RIGHT);
+  tap(SDLK_RETURN);
+  tap(SDLK_RIGHT);  // nothing further right: stays
+  tap(SDLK_RETURN);
+  ASSERT_EQ(window->run(), 0);
+  EXPECT_EQ(clickers[0]->hits, 1);
+  EXPECT_EQ(clickers[1]->hits, 2);
+  EXPECT_FALSE(game.input().getKey("SteerRight")) << "the menu's, not the driving's";
+}
+
 // F1 opens the controls screen over the game; a click on a cell and a key
 // rebind it, no key reaches the game while it is open, Escape closes it and
 // the new binding is saved and drives the game.

@@ -64,8 +64,10 @@ void buildTutorial(engine::Scene& scene, const LevelSpec& level, const LevelGrou
     engine::GameObject& message = makePanel(canvas, "Instruction" + std::to_string(number),
                                             kMessagePosition, {680, 280}, false);
     makeText(message, "Text", step.text, {0, 40}, {640, 170}, 34);
+    // Shown while driving: the arrow keys and the pad steer, not move to it.
     makeButton(message, "OK", "OK", {0, -90}, {240, 80}, tutorial,
-               "ShowInstruction" + std::to_string(number));
+               "ShowInstruction" + std::to_string(number))
+        .navigable = false;
     tutorial.Instruction.emplace_back(message);
     if (!step.cue) continue;
     engine::GameObject& cue = cues.createChild("Cue" + std::to_string(number));
