@@ -57,6 +57,8 @@ struct Desktop::Impl {
   engine::Ref<engine::InputField> focusedField;
   // The button the arrow keys or a pad's d-pad moved to (Enter or A presses it).
   engine::Ref<engine::Button> selectedButton;
+  // The pointer's position is known (it moved inside the window since it came in).
+  bool pointerPlaced = false;
   bool closed = false;
 
   Impl(engine::Engine& e, DesktopOptions o) : engine(e), options(std::move(o)) {}
@@ -259,16 +261,25 @@ struct Desktop::Impl {
           engine.app().quit();
           break;
         case SDL_WINDOWEVENT:
-          if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer.inside = false;
+          if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer.inside = pointerPlaced = false;
           if (event.window.event == SDL_WINDOWEVENT_ENTER) pointer.inside = true;
           // SDL lifts the keys when the window loses the focus, not the pads' buttons.
           if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) actions.releaseAll();
           break;
         case SDL_MOUSEMOTION:
           if (!playerInput) break;
-          pointer.inside = true;
-          pointer.position = toReference(event.motion.x, event.motion.y);
-          selectedButton.reset();  // the mouse takes over
+          {
+            // The mouse takes over from the keys once it really moves (not
+            // for the motion a window reports as the pointer comes in).
+            const engine::Vec2 at = toReference(event.motion.x, event.motion.y);
+            const engine::Vec2 moved = at - pointer.position;
+            if (pointerPlaced && moved.x * moved.x + moved.y * moved.y > 16) {
+              selectedButton.reset();
+            }
+            pointerPlaced = true;
+            pointer.inside = true;
+            pointer.position = at;
+          }
           if (event.motion.state & SDL_BUTTON_LMASK) {
             engine.input().queueTouch(0, pointer.position, engine::TouchPhase::Moved);
             dragSlider(pointer.position);

@@ -305,6 +305,22 @@ TEST(DesktopInput, ArrowKeysAndEnterPressTheButtonsOfAMenu) {
   EXPECT_EQ(clickers[0]->hits, 1);
   EXPECT_EQ(clickers[1]->hits, 2);
   EXPECT_FALSE(game.input().getKey("SteerRight")) << "the menu's, not the driving's";
+
+  // The selected button is framed: the frame's gold just left of the right
+  // button (reference x 1060 - 3, at 2/3 in the window), none by the left one.
+  engine::test_support::TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(window->screenshot(folder.path() / "menu.png", &error)) << error;
+  const auto picture = readPng(folder.path() / "menu.png");
+  ASSERT_TRUE(picture);
+  const auto gold = [&](int x) {
+    const std::uint32_t p = picture->pixel(x, 360);
+    const int r = static_cast<int>(p >> 24 & 0xFF), g = static_cast<int>(p >> 16 & 0xFF),
+              b = static_cast<int>(p >> 8 & 0xFF);
+    return r > 230 && g > 190 && g < 235 && b < 110;
+  };
+  EXPECT_TRUE(gold(704)) << "by the right button";
+  EXPECT_FALSE(gold(371)) << "by the left button";
 }
 
 // F1 opens the controls screen over the game; a click on a cell and a key
