@@ -17,6 +17,7 @@
 #include "engine/animation.h"
 #include "engine/audio_listener.h"
 #include "engine/engine.h"
+#include "engine/particles.h"
 #include "engine/physics/physics.h"
 #include "engine/ui.h"
 #include "gameplay/game_tutorial.h"
@@ -134,6 +135,34 @@ TEST_P(LevelSceneTest, TriggersHaveWhatTheirKindNeeds) {
   for (auto* bump : level.all<game::SpeedReduce>()) {
     auto* volume = bump->gameObject().getComponent<engine::BoxCollider>();
     EXPECT_TRUE(volume && volume->isTrigger()) << bump->gameObject().path();
+  }
+}
+
+// A pick-up's or the finish's sparks burst out each time they are shown and
+// are gone a moment later.
+TEST(LevelSparksTest, TheFinishBurstsIntoSparksWhenShownAndTheyFade) {
+  BuiltLevel level(catalog().entry(CurrentMode::CarrerMode, 1).spec);
+  engine::GameObject* sparks = nullptr;
+  for (auto* trigger : level.all<game::TriggerWork>()) {
+    if (trigger->triggerType == TriggerType::Finish) sparks = trigger->FinishParticles.get();
+  }
+  ASSERT_NE(sparks, nullptr);
+  auto alive = [&] {
+    int count = 0;
+    for (auto* system : sparks->getComponentsInChildren<engine::ParticleSystem>(true)) {
+      count += system->particleCount();
+    }
+    return count;
+  };
+  ASSERT_GT(sparks->getComponentsInChildren<engine::ParticleSystem>(true).size(), 1u)
+      << "a system a colour";
+  for (int shown = 0; shown < 2; ++shown) {
+    sparks->setActive(true);
+    level.engine().runFrames(2);
+    EXPECT_GT(alive(), 20) << "shown " << shown + 1;
+    for (int i = 0; i < 100; ++i) level.engine().tick(0.03);
+    EXPECT_EQ(alive(), 0) << "shown " << shown + 1;
+    sparks->setActive(false);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "content/levels/level_parts.h"
 #include "engine/animation.h"
 #include "engine/audio_listener.h"
+#include "engine/particles.h"
 #include "engine/physics/physics.h"
 #include "gameplay/player_magnet.h"
 #include "gameplay/snapshot_camera.h"
@@ -60,17 +61,32 @@ void place(GameObject& object, const LevelGround& ground, Vec3 position, float y
   object.transform().setRotation(Quat::euler(0, yaw, 0));
 }
 
-// An inactive group of little spheres: the burst a pick-up or a finish shows.
+// An inactive group that bursts into sparks of `colors` each time it is
+// shown (a pick-up, a finish): one particle system a colour, `spread` metres
+// or so across.
 GameObject& particles(GameObject& parent, std::string name, Vec3 at, float spread,
                       std::initializer_list<Color> colors) {
   GameObject& group = parent.createChild(std::move(name));
   group.transform().setLocalPosition(at);
   int i = 0;
-  for (float angle = 0; angle < 360; angle += 45, ++i) {
-    const float a = angle / kDegrees;
-    const Color color = *(colors.begin() + static_cast<std::ptrdiff_t>(i % colors.size()));
-    look(group, "Spark", PrimitiveShape::Sphere, {0.18f, 0.18f, 0.18f},
-         {std::cos(a) * spread, 0.3f * static_cast<float>(i % 3), std::sin(a) * spread}, color);
+  for (const Color& color : colors) {
+    auto& burst =
+        group.createChild("Burst" + std::to_string(i++)).addComponent<engine::ParticleSystem>();
+    burst.looping = false;
+    burst.duration = 1.5;
+    burst.emissionRate = 0;
+    burst.bursts = {{0, 18}};
+    burst.maxParticles = 64;
+    burst.startLifetime = {0.7f, 1.3f};
+    burst.startSpeed = {spread * 1.5f, spread * 3.5f};
+    burst.spreadAngle = 75;
+    burst.emitterRadius = spread * 0.25f;
+    burst.gravityModifier = 0.6f;
+    burst.drag = 1.2f;
+    burst.startSize = 0.24f;
+    burst.endSize = 0.1f;
+    burst.startColor = color;
+    burst.endColor = {color.r, color.g, color.b, 0};
   }
   group.setActive(false);
   return group;
