@@ -71,6 +71,7 @@ TEST_F(VehicleTemplatesTest, ATemplateHasTheChildrenTheGameFindsByPosition) {
   EXPECT_EQ(prefab->name(), definition.name);
   EXPECT_EQ(prefab->tag(), "Player");
   EXPECT_FALSE(prefab->child(0).activeSelf()) << "the end view waits for the level's end";
+  EXPECT_NE(prefab->child(0).getComponent<engine::Camera>(), nullptr) << "it is a view";
   EXPECT_FALSE(prefab->child(6).activeSelf()) << "nitrous flames wait for the boost";
   EXPECT_EQ(prefab->child(1).tag(), "Player");
   EXPECT_NE(prefab->child(1).getComponent<engine::BoxCollider>(), nullptr);

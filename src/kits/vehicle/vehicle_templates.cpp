@@ -393,6 +393,11 @@ std::unique_ptr<engine::GameObject> createVehicleTemplate(const VehicleDefinitio
   engine::GameObject& endView = addInactiveChild(*root, "EndView");
   endView.transform().setLocalPosition({0, size.y * 1.5f, -size.z * 1.4f});
   endView.transform().setLocalRotation(engine::Quat::euler(15, 0, 0));
+  // A camera of its own: the chase camera is put away when it takes over.
+  auto& endCamera = endView.addComponent<engine::Camera>();
+  endCamera.fieldOfView = 60;
+  endCamera.nearClipPlane = 0.3f;
+  endCamera.farClipPlane = 800;
 
   // 1: the body.
   engine::GameObject& shell = root->createChild("Body");
