@@ -133,42 +133,69 @@ class Clicker : public engine::Behaviour<Clicker> {
   int hits = 0;
 };
 
+// A button on `canvas` at `position` (reference pixels from the middle) that
+// counts its clicks on a Clicker of its own.
+engine::Button& addCountingButton(engine::GameObject& canvas, std::string name,
+                                  engine::Vec2 position, engine::Vec2 size = {200, 80}) {
+  engine::GameObject& object = canvas.createChild(std::move(name));
+  auto& rect = object.addComponent<engine::RectTransform>();
+  rect.anchoredPosition = position;
+  rect.size = size;
+  object.addComponent<engine::Image>();
+  auto& clicker = object.addComponent<Clicker>();
+  auto& button = object.addComponent<engine::Button>();
+  button.onClick.addPersistentListener(&clicker, "hit");
+  return button;
+}
+
+int hitsOf(const engine::Button& button) {
+  return button.gameObject().getComponent<Clicker>()->hits;
+}
+
+void pushKey(Uint32 type, SDL_Keycode key) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.keysym.sym = key;
+  SDL_PushEvent(&event);
+}
+
+void tapKey(SDL_Keycode key) {
+  pushKey(SDL_KEYDOWN, key);
+  pushKey(SDL_KEYUP, key);
+}
+
+// The left mouse button at window pixel (x, y), y from the top.
+void pushMouse(Uint32 type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.x = x;
+  event.button.y = y;
+  SDL_PushEvent(&event);
+}
+
 TEST(DesktopInput, MouseClickOnAButtonReachesItsHandler) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests run under xvfb-run";
   engine::Engine game;
   engine::GameObject& canvas = game.createObject("Canvas");
   canvas.addComponent<engine::Canvas>();
-  engine::GameObject& buttonObject = canvas.createChild("Button");
-  auto& rect = buttonObject.addComponent<engine::RectTransform>();
-  rect.anchoredPosition = {400, -100};  // centre at reference (1360, 440)
-  rect.size = {200, 80};
-  buttonObject.addComponent<engine::Image>();
-  auto& button = buttonObject.addComponent<engine::Button>();
-  auto& clicker = canvas.addComponent<Clicker>();
-  button.onClick.addPersistentListener(&clicker, "hit");
+  // Its centre at reference (1360, 440).
+  const engine::Button& button = addCountingButton(canvas, "Button", {400, -100});
 
   auto window = openWindow(game);
   ASSERT_TRUE(window);
 
   // Reference (1360, 440) in a 1280x720 window: scale 2/3, y from the top.
-  const auto press = [](Uint32 type, int x, int y) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = x;
-    event.button.y = y;
-    SDL_PushEvent(&event);
-  };
   // A press that slides off the button before it lifts clicks nothing.
-  press(SDL_MOUSEBUTTONDOWN, 907, 427);
-  press(SDL_MOUSEBUTTONUP, 100, 100);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 907, 427);
+  pushMouse(SDL_MOUSEBUTTONUP, 100, 100);
   ASSERT_EQ(window->run(), 0);
-  EXPECT_EQ(clicker.hits, 0);
+  EXPECT_EQ(hitsOf(button), 0);
 
-  press(SDL_MOUSEBUTTONDOWN, 907, 427);
-  press(SDL_MOUSEBUTTONUP, 907, 427);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 907, 427);
+  pushMouse(SDL_MOUSEBUTTONUP, 907, 427);
   ASSERT_EQ(window->run(), 0);
-  EXPECT_EQ(clicker.hits, 1);
+  EXPECT_EQ(hitsOf(button), 1);
   // The press also reached the engine as finger 0.
   EXPECT_FALSE(game.input().pointerHeld());
 }
@@ -189,37 +216,22 @@ TEST(DesktopInput, ClickedTextFieldTakesTypingUntilEnter) {
   auto window = openWindow(game);
   ASSERT_TRUE(window);
 
-  const auto push = [](SDL_Event event) { SDL_PushEvent(&event); };
-  const auto mouse = [&](Uint32 type, int x, int y) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = x;
-    event.button.y = y;
-    push(event);
-  };
-  const auto text = [&](const char* utf8) {
+  const auto text = [](const char* utf8) {
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
     std::snprintf(event.text.text, sizeof event.text.text, "%s", utf8);
-    push(event);
-  };
-  const auto key = [&](SDL_Keycode code) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = code;
-    push(event);
+    SDL_PushEvent(&event);
   };
 
   text("ignored");  // nothing is focused yet
-  mouse(SDL_MOUSEBUTTONDOWN, 640, 360);
-  mouse(SDL_MOUSEBUTTONUP, 640, 360);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 640, 360);
+  pushMouse(SDL_MOUSEBUTTONUP, 640, 360);
   text("Ana ");
   text("\xc3\xa9");  // one character, two bytes
-  key(SDLK_BACKSPACE);
-  key(SDLK_BACKSPACE);
+  pushKey(SDL_KEYDOWN, SDLK_BACKSPACE);
+  pushKey(SDL_KEYDOWN, SDLK_BACKSPACE);
   text("!");
-  key(SDLK_RETURN);
+  pushKey(SDL_KEYDOWN, SDLK_RETURN);
   text("late");
   ASSERT_EQ(window->run(), 0);
   EXPECT_EQ(field.text, "Ana!");
@@ -234,34 +246,19 @@ TEST(DesktopInput, EscapePressesTheBackButtonAndKeysArriveAsTheirActions) {
   engine::Engine game;
   engine::GameObject& canvas = game.createObject("Canvas");
   canvas.addComponent<engine::Canvas>();
-  engine::GameObject& backObject = canvas.createChild("Back");
-  auto& rect = backObject.addComponent<engine::RectTransform>();
-  rect.anchoredPosition = {-800, 450};
-  rect.size = {200, 80};
-  backObject.addComponent<engine::Image>();
-  auto& back = backObject.addComponent<engine::Button>();
-  auto& clicker = canvas.addComponent<Clicker>();
-  back.onClick.addPersistentListener(&clicker, "hit");
+  engine::Button& back = addCountingButton(canvas, "Back", {-800, 450});
 
   auto window = openWindow(game);
   ASSERT_TRUE(window);
-  const auto push = [](Uint32 type, SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-  };
-  push(SDL_KEYDOWN, SDLK_ESCAPE);
-  push(SDL_KEYUP, SDLK_ESCAPE);
+  tapKey(SDLK_ESCAPE);
   ASSERT_EQ(window->run(), 0);
-  EXPECT_EQ(clicker.hits, 0) << "not a way back yet";
+  EXPECT_EQ(hitsOf(back), 0) << "not a way back yet";
 
   back.cancel = true;
-  push(SDL_KEYDOWN, SDLK_ESCAPE);
-  push(SDL_KEYUP, SDLK_ESCAPE);
-  push(SDL_KEYDOWN, SDLK_w);
+  tapKey(SDLK_ESCAPE);
+  pushKey(SDL_KEYDOWN, SDLK_w);
   ASSERT_EQ(window->run(), 0);
-  EXPECT_EQ(clicker.hits, 1);
+  EXPECT_EQ(hitsOf(back), 1);
   EXPECT_TRUE(game.input().getKey("Gas"));
   EXPECT_FALSE(game.input().getKey("w"));
   EXPECT_EQ(game.input().getAxis("Vertical"), 0) << "the raw key's axis is the scripts'";
@@ -274,36 +271,19 @@ TEST(DesktopInput, ArrowKeysAndEnterPressTheButtonsOfAMenu) {
   engine::Engine game;
   engine::GameObject& canvas = game.createObject("Canvas");
   canvas.addComponent<engine::Canvas>();
-  std::vector<Clicker*> clickers;
-  for (float x : {-200.0f, 200.0f}) {
-    engine::GameObject& object = canvas.createChild(x < 0 ? "Left" : "Right");
-    auto& rect = object.addComponent<engine::RectTransform>();
-    rect.anchoredPosition = {x, 0};
-    rect.size = {200, 80};
-    object.addComponent<engine::Image>();
-    auto& clicker = object.addComponent<Clicker>();
-    object.addComponent<engine::Button>().onClick.addPersistentListener(&clicker, "hit");
-    clickers.push_back(&clicker);
-  }
+  const engine::Button& left = addCountingButton(canvas, "Left", {-200, 0});
+  const engine::Button& right = addCountingButton(canvas, "Right", {200, 0});
   auto window = openWindow(game);
   ASSERT_TRUE(window);
-  const auto tap = [](SDL_Keycode key) {
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      SDL_Event event{};
-      event.type = type;
-      event.key.keysym.sym = key;
-      SDL_PushEvent(&event);
-    }
-  };
-  tap(SDLK_RETURN);  // selects the one nearest the middle (the first of the two)
-  tap(SDLK_RETURN);
-  tap(SDLK_RIGHT);
-  tap(SDLK_RETURN);
-  tap(SDLK_RIGHT);  // nothing further right: stays
-  tap(SDLK_RETURN);
+  tapKey(SDLK_RETURN);  // selects the one nearest the middle (the first of the two)
+  tapKey(SDLK_RETURN);
+  tapKey(SDLK_RIGHT);
+  tapKey(SDLK_RETURN);
+  tapKey(SDLK_RIGHT);  // nothing further right: stays
+  tapKey(SDLK_RETURN);
   ASSERT_EQ(window->run(), 0);
-  EXPECT_EQ(clickers[0]->hits, 1);
-  EXPECT_EQ(clickers[1]->hits, 2);
+  EXPECT_EQ(hitsOf(left), 1);
+  EXPECT_EQ(hitsOf(right), 2);
   EXPECT_FALSE(game.input().getKey("SteerRight")) << "the menu's, not the driving's";
 
   // The selected button is framed: the frame's gold just left of the right
@@ -342,17 +322,7 @@ TEST(DesktopInput, TheControlsScreenRebindsAKeyWithTheMouseAndKeyboard) {
   ASSERT_TRUE(window) << error;
   EXPECT_TRUE(game.app().hasControlsScreen());
 
-  const auto push = [](Uint32 type, SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-  };
-  const auto tap = [&](SDL_Keycode key) {
-    push(SDL_KEYDOWN, key);
-    push(SDL_KEYUP, key);
-  };
-  tap(SDLK_F1);
+  tapKey(SDLK_F1);
   ASSERT_EQ(window->run(), 0);
   engine::GameObject* cell = game.find("ControlsScreen/Window/Gas/Key1");
   ASSERT_NE(cell, nullptr) << "F1 opened the screen";
@@ -361,25 +331,19 @@ TEST(DesktopInput, TheControlsScreenRebindsAKeyWithTheMouseAndKeyboard) {
   const engine::Rect rect = cell->getComponent<engine::RectTransform>()->screenRect();
   const int x = static_cast<int>((rect.min.x + rect.size.x / 2) * 2 / 3);
   const int y = static_cast<int>(720 - (rect.min.y + rect.size.y / 2) * 2 / 3);
-  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = x;
-    event.button.y = y;
-    SDL_PushEvent(&event);
-  }
-  push(SDL_KEYDOWN, SDLK_g);
+  pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+  pushMouse(SDL_MOUSEBUTTONUP, x, y);
+  pushKey(SDL_KEYDOWN, SDLK_g);
   ASSERT_EQ(window->run(), 0);
   EXPECT_FALSE(game.input().getKey("g")) << "the screen's, not the game's";
   EXPECT_FALSE(game.input().getKey("Gas"));
-  push(SDL_KEYUP, SDLK_g);
-  tap(SDLK_ESCAPE);
+  pushKey(SDL_KEYUP, SDLK_g);
+  tapKey(SDLK_ESCAPE);
   ASSERT_EQ(window->run(), 0);
   EXPECT_EQ(game.find("ControlsScreen/Window"), nullptr) << "Escape closed it";
   EXPECT_EQ(desktop::loadBindings(options.bindingsFile).keyboard.at("Gas").front(), "g");
 
-  push(SDL_KEYDOWN, SDLK_g);
+  pushKey(SDL_KEYDOWN, SDLK_g);
   ASSERT_EQ(window->run(), 0);
   EXPECT_TRUE(game.input().getKey("Gas")) << "g drives now";
 }
