@@ -190,10 +190,10 @@ SceneMesh meshFromData(const engine::MeshData& data) {
   return mesh;
 }
 
-namespace {
-
-// The sphere round the box that holds the vertices indices[first, first + count) use.
 void boundChunk(const SceneMesh& mesh, MeshChunk& chunk) {
+  chunk.centre = {};
+  chunk.radius = 0;
+  if (chunk.indexCount == 0) return;
   Vec3 low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
   for (std::uint32_t i = chunk.firstIndex; i < chunk.firstIndex + chunk.indexCount; ++i) {
     const Vec3 p = mesh.vertices[mesh.indices[i]].position;
@@ -201,12 +201,13 @@ void boundChunk(const SceneMesh& mesh, MeshChunk& chunk) {
     high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
   }
   chunk.centre = (low + high) * 0.5f;
-  chunk.radius = 0;
   for (std::uint32_t i = chunk.firstIndex; i < chunk.firstIndex + chunk.indexCount; ++i) {
     chunk.radius = std::max(chunk.radius,
                             Vec3::distance(mesh.vertices[mesh.indices[i]].position, chunk.centre));
   }
 }
+
+namespace {
 
 float axisOf(Vec3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 

@@ -43,6 +43,10 @@ struct MeshChunk {
   float radius = 0;
 };
 
+// Sets `chunk`'s sphere: round the box that holds the vertices its run of
+// indices uses.
+void boundChunk(const SceneMesh& mesh, MeshChunk& chunk);
+
 // Splits a mesh of more than `maxTriangles` triangles into chunks of about
 // that many, by where their middles lie on a grid over the two widest axes
 // of its bounds, reordering `mesh.indices` so that each chunk's are

@@ -364,21 +364,10 @@ struct GpuMesh {
 
   void upload(SceneMesh mesh, GLuint instanceBuffer) {
     chunks = chunkMesh(mesh, kChunkTriangles);
-    centre = {};
-    radius = 0;
-    if (!mesh.vertices.empty()) {
-      Vec3 low = mesh.vertices[0].position, high = low;
-      for (const SceneVertex& v : mesh.vertices) {
-        low = {std::min(low.x, v.position.x), std::min(low.y, v.position.y),
-               std::min(low.z, v.position.z)};
-        high = {std::max(high.x, v.position.x), std::max(high.y, v.position.y),
-                std::max(high.z, v.position.z)};
-      }
-      centre = (low + high) * 0.5f;
-      for (const SceneVertex& v : mesh.vertices) {
-        radius = std::max(radius, Vec3::distance(v.position, centre));
-      }
-    }
+    MeshChunk whole{0, static_cast<std::uint32_t>(mesh.indices.size() / 3 * 3), {}, 0};
+    boundChunk(mesh, whole);
+    centre = whole.centre;
+    radius = whole.radius;
     if (!vao) {
       glGenVertexArrays(1, &vao);
       glGenBuffers(1, &vertexBuffer);
@@ -446,7 +435,6 @@ struct GpuMesh {
 struct Picture {
   std::weak_ptr<const engine::RenderTexture> target;
   int drawnCount = 0;  // the target's renderCount when last drawn
-  int draws = 0;
   int width = 0, height = 0;
   GLuint texture = 0, depth = 0, framebuffer = 0;
 
@@ -1392,7 +1380,6 @@ void SceneRenderer::Impl::drawPictures(const engine::Engine& engine) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawFrom(engine, camera, width, height);
-    ++picture.draws;
   }
   stats = screenStats;  // the figures are the screen's
   if (drew) {
