@@ -4,10 +4,10 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   nlohmann-json3-dev libssl-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libbullet-dev libcpp-httplib-dev
+  libbullet-dev libbox2d-dev libcpp-httplib-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
   xvfb xauth mesa-utils libgl1-mesa-dri
 )
