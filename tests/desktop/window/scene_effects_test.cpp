@@ -17,7 +17,7 @@
 #include "engine/particles.h"
 #include "engine/physics/collider.h"
 #include "engine/render.h"
-#include "window/gl_context.h"
+#include "desktop/window/gl_context.h"
 
 namespace {
 

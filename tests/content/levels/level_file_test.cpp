@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/game_content.h"
-#include "content/level_fixture.h"
+#include "content/levels/level_fixture.h"
 #include "content/levels/level_scene.h"
 #include "engine/engine.h"
 #include "engine/log.h"

@@ -25,8 +25,8 @@
 #include "engine/log.h"
 #include "engine/storage/temp_folder.h"
 #include "engine/ui.h"
-#include "window/gl_context.h"
-#include "window/picture.h"
+#include "desktop/window/gl_context.h"
+#include "desktop/window/picture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The vehicle controller's hooks on the game state: the drag table and AutoBack.
 
-#include "kits/vehicle_test_support.h"
+#include "kits/vehicle/vehicle_test_support.h"
 
 namespace kits {
 namespace {

@@ -22,7 +22,7 @@
 #include "engine/storage/temp_folder.h"
 #include "engine/ui.h"
 #include "support/run_offroad.h"
-#include "window/picture.h"
+#include "desktop/window/picture.h"
 
 namespace {
 

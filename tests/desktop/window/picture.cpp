@@ -1,4 +1,4 @@
-#include "window/picture.h"
+#include "desktop/window/picture.h"
 
 #include <set>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kits/vehicle/autopilot.h"
-#include "kits/vehicle_test_support.h"
+#include "kits/vehicle/vehicle_test_support.h"
 
 namespace kits::test {
 

@@ -6,7 +6,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "kits/vehicle/vehicle_appearance.h"
-#include "kits/vehicle_test_support.h"
+#include "kits/vehicle/vehicle_test_support.h"
 
 namespace kits {
 namespace {

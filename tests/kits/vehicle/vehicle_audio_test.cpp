@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kits/vehicle_test_support.h"
+#include "kits/vehicle/vehicle_test_support.h"
 
 namespace kits {
 namespace {

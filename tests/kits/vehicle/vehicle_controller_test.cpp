@@ -1,6 +1,6 @@
 // Driving, fuel, damage and repair of the vehicle controller.
 
-#include "kits/vehicle_test_support.h"
+#include "kits/vehicle/vehicle_test_support.h"
 
 namespace kits {
 namespace {

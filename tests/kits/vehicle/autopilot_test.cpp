@@ -11,7 +11,7 @@
 #include <numbers>
 
 #include "engine/log.h"
-#include "kits/autopilot_course.h"
+#include "kits/vehicle/autopilot_course.h"
 #include "kits/vehicle/player_vehicle_controls.h"
 
 namespace kits {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "content/level_fixture.h"
+#include "content/levels/level_fixture.h"
 #include "engine/physics/collider.h"
 #include "engine/ui.h"
 #include "gameplay/game_tutorial.h"

@@ -1,7 +1,7 @@
 // The kit's behaviour presets and their selection.
 
 #include "engine/log.h"
-#include "kits/vehicle_test_support.h"
+#include "kits/vehicle/vehicle_test_support.h"
 
 namespace kits {
 namespace {

@@ -27,7 +27,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/ui.h"
-#include "window/gl_context.h"
+#include "desktop/window/gl_context.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "kits/vehicle/chase_camera.h"
 
 #include "engine/render.h"
-#include "kits/vehicle_test_support.h"
+#include "kits/vehicle/vehicle_test_support.h"
 
 namespace kits {
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "content/game_content.h"
-#include "content/level_fixture.h"
+#include "content/levels/level_fixture.h"
 #include "content/levels/level_file.h"
 #include "content/levels/level_route.h"
 #include "content/startup_scenes.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <set>
 
-#include "content/level_fixture.h"
+#include "content/levels/level_fixture.h"
 #include "content/levels/gameplay_scene.h"
 #include "content/levels/level_ground.h"
 #include "content/levels/level_route.h"

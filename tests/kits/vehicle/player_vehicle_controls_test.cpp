@@ -2,7 +2,7 @@
 
 #include "kits/vehicle/player_vehicle_controls.h"
 
-#include "kits/vehicle_test_support.h"
+#include "kits/vehicle/vehicle_test_support.h"
 
 namespace kits {
 namespace {
