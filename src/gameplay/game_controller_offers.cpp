@@ -12,6 +12,7 @@
 #include "gameplay/vkt_game_controller.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "kits/vehicle/vehicle_kit_settings.h"
+#include "state/coins.h"
 
 namespace game {
 
@@ -110,7 +111,7 @@ void VKT_GameController::SkipDoubleReward() {
 void VKT_GameController::RewardOnRewardedInterAd() {
   rewardedInterShown = true;
   show(rewardedInterSuccessPopUp, true);
-  CoinsCount *= 2;
+  DoubleLevelCoins();
 }
 
 void VKT_GameController::CloseSuccessPanel() {
@@ -123,7 +124,18 @@ void VKT_GameController::ContinueRegular() {
   invoke("DelayedCompleteMethod", 0.5);
 }
 
-void VKT_GameController::GiveDoubleReward() { CoinsCount *= 2; }
+void VKT_GameController::GiveDoubleReward() { DoubleLevelCoins(); }
+
+bool VKT_GameController::DoubleLevelCoins() {
+  if (coinsDoubled_) {
+    engine::log::warning("VKT_GameController: this level's coins are doubled already");
+    return false;
+  }
+  coinsDoubled_ = true;
+  CoinsCount = doubleCoins(CoinsCount);
+  if (engine::Text* text = CoinsCollect.get()) text->text = std::to_string(CoinsCount);
+  return true;
+}
 
 // ---------------------------------------------------------------------------
 // Paid reposition, repair button, no-video box
@@ -199,6 +211,7 @@ void VKT_GameController::PauseTimerRewarded() {
   isTimerEnabled = false;
   cancelInvoke("GameTimer");
   show(Game_Elements.Timer, false);
+  show(Game_Elements.unlimitedTimeBtn, false);
   show(Game_Elements.UnlimitedTimeBox, true);
   modePart().timerStopped();
   ads::VKT_AdsManager::HideAdaptiveBanner();
