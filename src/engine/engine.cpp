@@ -170,6 +170,8 @@ PreferenceStore& Engine::prefs() {
   } else {
     prefs_ = std::make_unique<PreferenceStore>(options_.dataDir);
   }
+  // Retries after a failed save wait in the game's real time, like its flushes.
+  prefs_->setClock([this] { return clock_.unscaledTime(); });
   return *prefs_;
 }
 
