@@ -179,16 +179,20 @@ struct StageCase {
 
 class Stage : public MainMenuScene, public ::testing::WithParamInterface<StageCase> {};
 
-// The showcase of the newest vehicle shows first; the vehicle the player
-// drives is the one that stays, standing on the turntable.
+// The showcases are the menu models here, so the newest vehicle's showcase
+// never stands in for the driven one: from the first frame on, no vehicle
+// but the one the player drives is shown, and it stands on the turntable.
 TEST_P(Stage, ShowsTheCurrentVehicleOnly) {
   const StageCase& c = GetParam();
   giveRecord(c.currentPlayer, c.unlockCar);
   open();
-  frames(2);  // InitializeUI has run
   GameObject& cars = *object("CarsParent");
-  EXPECT_TRUE(cars.child(c.unlockCar).activeSelf());
-  frames(3);  // and the menu model's wait is over
+  for (int frame = 0; frame < 5; ++frame) {  // InitializeUI, then the menu model's wait
+    frames(1);
+    for (int i = 0; i < 12; ++i) {
+      if (i != c.currentPlayer) EXPECT_FALSE(cars.child(i).activeSelf()) << i << " frame " << frame;
+    }
+  }
   for (int i = 0; i < 12; ++i) {
     EXPECT_EQ(cars.child(i).activeSelf(), i == c.currentPlayer) << i;
   }

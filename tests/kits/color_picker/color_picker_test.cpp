@@ -319,6 +319,24 @@ TEST(ColorPicker, PressesThatBeginOnItPickAndDragsClamp) {
   }
 }
 
+TEST(ColorPicker, AQuickTapWithinOneFramePicks) {
+  // A mouse click often begins and ends between two frames.
+  for (const bool onBar : {false, true}) {
+    SCOPED_TRACE(onBar ? "bar" : "field");
+    Rig rig;
+    rig.picker->setColor(fromHsv({0.5f, 0.5f, 0.5f}));
+    const Vec2 point = onBar ? Rig::pointOn(*rig.picker->bar, {0.5f, 0.2f})
+                             : Rig::pointOn(*rig.picker->field, {0.3f, 0.7f});
+    rig.e.input().queueTouch(0, point, TouchPhase::Began);
+    rig.e.input().queueTouch(0, point, TouchPhase::Ended);
+    rig.e.tick(0.02);
+    rig.e.tick(0.02);
+    EXPECT_TRUE(rig.picker->CanChangeColor);
+    const Hsv expected = onBar ? Hsv{0.5f, 0.5f, 0.2f} : Hsv{0.3f, 0.7f, 0.5f};
+    expectColor(rig.picker->color(), fromHsv(expected), 1e-3f);
+  }
+}
+
 TEST(ColorPicker, ClearingTheFlagEndsTheDrag) {
   Rig rig;
   const engine::RectTransform& field = *rig.picker->field;
