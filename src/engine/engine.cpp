@@ -8,6 +8,7 @@
 #include "engine/assert.h"
 #include "engine/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics2d/physics_world2d.h"
 #include "engine/storage/prefs.h"
 
 namespace engine {
@@ -35,6 +36,7 @@ Engine::~Engine() {
   while (!scenes_.empty()) unloadNow(*scenes_.back());
   while (!survivors_->roots_.empty()) destroyNow(*survivors_->roots_.front());
   physics_.reset();  // every body and collider has left it by now
+  physics2d_.reset();
   prefs_.reset();    // waits for the last flush to reach the disk
   if (!scratchDir_.empty()) {
     std::error_code ignored;
@@ -122,6 +124,11 @@ void Engine::runStarts() {
 PhysicsWorld& Engine::physics() {
   if (!physics_) physics_ = std::make_unique<PhysicsWorld>(*this);
   return *physics_;
+}
+
+PhysicsWorld2D& Engine::physics2d() {
+  if (!physics2d_) physics2d_ = std::make_unique<PhysicsWorld2D>(*this);
+  return *physics2d_;
 }
 
 void Engine::addFixedStepSystem(FixedStepSystem& system) {

@@ -40,6 +40,7 @@
 namespace engine {
 
 class PhysicsWorld;
+class PhysicsWorld2D;
 class PreferenceStore;
 
 // Stepped once per fixed step, after every fixedUpdate (physics).
@@ -165,6 +166,9 @@ class Engine {
   // first rigid body or collider) and stepped once per fixed step.
   PhysicsWorld& physics();
   bool hasPhysics() const { return physics_ != nullptr; }
+  // The 2D physics (the x/y plane), made and stepped the same way.
+  PhysicsWorld2D& physics2d();
+  bool hasPhysics2d() const { return physics2d_ != nullptr; }
   void addFixedStepSystem(FixedStepSystem& system);
   void removeFixedStepSystem(FixedStepSystem& system);
 
@@ -239,6 +243,7 @@ class Engine {
   static constexpr double kPrefsFlushInterval = 1.0;  // seconds of real time
   std::vector<FixedStepSystem*> fixedStepSystems_;
   std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<PhysicsWorld2D> physics2d_;
 
   std::vector<BuildEntry> buildList_;
   std::vector<std::unique_ptr<Scene>> scenes_;  // loaded, in load order

@@ -144,9 +144,7 @@ void VKT_GameController::NoNetPanelDeactive() { show(Game_Elements.NoNetBox, fal
 void VKT_GameController::RepPanelDeactive() { show(Game_Elements.RepositionedBox, false); }
 
 void VKT_GameController::EnableRepairButton() {
-  if (mode() == CurrentMode::OpenWorld && remoteBool(config::AD_Placeholders::IsRepairBtn)) {
-    show(Game_Elements.RepairButton, true);
-  }
+  if (modePart().offersRepair()) show(Game_Elements.RepairButton, true);
 }
 
 void VKT_GameController::DisableRepairButton() { show(Game_Elements.RepairButton, false); }
@@ -168,14 +166,14 @@ void offerVideo(VKT_GameController& controller, std::function<void()> reward) {
 }  // namespace
 
 void VKT_GameController::DoubleTimeVideo() {
-  if (mode() != CurrentMode::OpenWorld) return;
+  if (!modePart().offersDoubleTime()) return;
   offerVideo(*this, whileAlive(*this, &VKT_GameController::DoubleTimeRewarded));
 }
 
 void VKT_GameController::DoubleTimeRewarded() {
   show(Game_Elements.doubleTimeBtn, false);
   show(Game_Elements.doubleTimeBox, true);
-  // open world: the current mission's taskTime is added to the manager's timeRemaining.
+  modePart().doubleTimeRewarded();
   ads::VKT_AdsManager::HideAdaptiveBanner();
   invoke("HideDoubleTimeBox", 5);
 }
@@ -187,7 +185,7 @@ void VKT_GameController::HideDoubleTimeBox() {
 
 void VKT_GameController::TimerPauseVideo() {
   // Too late for the video once the last two seconds run.
-  if (mode() != CurrentMode::OpenWorld && LevelTime <= 2) {
+  if (!modePart().offersUnlimitedTime(LevelTime)) {
     ShowNoVideoBox();
     return;
   }
@@ -199,7 +197,7 @@ void VKT_GameController::PauseTimerRewarded() {
   cancelInvoke("GameTimer");
   show(Game_Elements.Timer, false);
   show(Game_Elements.UnlimitedTimeBox, true);
-  // open world: the manager's mission timer stops too (useTimer, timerIsRunning false).
+  modePart().timerStopped();
   ads::VKT_AdsManager::HideAdaptiveBanner();
   invoke("HideUnlimitedTimeBox", 2);
 }
@@ -325,7 +323,7 @@ engine::Routine VKT_GameController::PlayerSpawnDelay(int index) {
 // Reposition
 
 void VKT_GameController::ResetPosition() {
-  if (mode() == CurrentMode::Stunt) {
+  if (modePart().freeResets()) {
     RepositionPlayer();
   } else if (resetNum >= 2) {
     ShowRewardedVideo();
@@ -338,19 +336,7 @@ void VKT_GameController::ResetPosition() {
       }
     }
   }
-
-  if (mode() != CurrentMode::OpenWorld) return;
-  GameManager& state = GameManager::Instance();
-  if (state.isWaterEnter) {
-    state.isWaterEnter = false;
-    state.dragIncrease = false;
-    // open world: the vehicle's CarHandler hides its water and mud particles.
-    if (engine::AudioSource* water = SFX_Elements.WaterBGMusicLoops.get();
-        water && water->isPlaying()) {
-      water->stop();
-    }
-  }
-  // open world: during an active transport challenge the trolley's lid is raised for 4 s.
+  modePart().afterReset();
 }
 
 void VKT_GameController::RepositionPlayer() {
@@ -360,15 +346,12 @@ void VKT_GameController::RepositionPlayer() {
   }
   engine::GameObject* vehicle = player.get();
   if (engine::Rigidbody* body = rb.get(); vehicle && body) {
-    // open world: an active transport challenge hides the trolley here.
     body->setVelocity(engine::Vec3::zero());
     vehicle->setActive(false);
   }
-  if (engine::GameObject* point = lastSpawnPoint.get(); point && vehicle) {
-    // open world: once a mission has started, currentMissionSpawnPoint is the point instead.
+  if (engine::GameObject* point = modePart().repositionPoint(); point && vehicle) {
     vehicle->transform().setPosition(point->transform().position());
     vehicle->transform().setRotation(point->transform().rotation());
-    // open world: an active transport challenge straightens the trolley and shows it again.
     vehicle->setActive(true);
   }
   isRepByAd = false;

@@ -136,42 +136,28 @@ void VKT_GameController::playLevelComplete() {
 engine::Routine VKT_GameController::OnLevelStatus() {
   cancelInvoke();
   show(SFX_Elements.CountDown, false);
-  const bool parking = mode() == CurrentMode::ParkingMode;
 
-  if (!isLost()) {
-    setChaseCameraActive(false);
-    showEndView();
-    co_await engine::WaitSeconds{0.5};
-    playLevelComplete();
-    if (parking) co_await engine::WaitSeconds{1.5};
-    if (iscompleted) co_return;  // a second completion ends here
-    co_await engine::WaitSeconds{GameWinDelay};
-    iscompleted = true;
-    show(player, false);
-    if (ads::VKT_AdsManager::IsRewardedInterstitialAvailable() &&
-        remoteBool(config::AD_Placeholders::IsRewardedInterstitial)) {
-      StartCountdownPanel();
-    } else {
-      startRoutine(CompleteMethod());
-    }
+  if (isLost()) {
+    co_await modePart().Lost();
     co_return;
   }
-
-  if (parking) {
-    if (remoteBool(config::AD_Placeholders::Revive) &&
-        ads::VKT_AdsManager::IsRewardedInterstitialAvailable()) {
-      ReviveCountdownPanel();
-      co_return;
-    }
-    setChaseCameraActive(false);
-    showEndView();
-    co_await engine::WaitSeconds{4};
-    startRoutine(DelayFail());
-    co_return;
+  setChaseCameraActive(false);
+  showEndView();
+  co_await engine::WaitSeconds{0.5};
+  playLevelComplete();
+  if (const float pause = modePart().completionPause(); pause > 0) {
+    co_await engine::WaitSeconds{pause};
   }
-
-  co_await engine::WaitSeconds{GameLooseDelay};
-  startRoutine(DelayFail());
+  if (iscompleted) co_return;  // a second completion ends here
+  co_await engine::WaitSeconds{GameWinDelay};
+  iscompleted = true;
+  show(player, false);
+  if (ads::VKT_AdsManager::IsRewardedInterstitialAvailable() &&
+      remoteBool(config::AD_Placeholders::IsRewardedInterstitial)) {
+    StartCountdownPanel();
+  } else {
+    startRoutine(CompleteMethod());
+  }
 }
 
 engine::Routine VKT_GameController::CompleteMethod() {
@@ -235,13 +221,7 @@ void VKT_GameController::TrollyObjectFalling() {
     show(Game_Elements.ObjectFallingWarning, true);
     invoke("HideObjectFallingWarning", 2);
   }
-  if (ObjectCount < kFallenLoadsLost) return;
-  if (mode() == CurrentMode::OpenWorld) {
-    // open world: the running transport challenge fails (ChallangeFailed) unless it is over.
-    return;
-  }
-  show(Controlls, false);
-  GameManager::Instance().GameLoose(0);
+  if (ObjectCount >= kFallenLoadsLost) modePart().loadsLost();
 }
 
 void VKT_GameController::HideObjectFallingWarning() {
@@ -254,8 +234,7 @@ void VKT_GameController::HideObjectFallingWarning() {
 void VKT_GameController::PauseGame() {
   ads::VKT_AdsManager::ShowInterstitial(config::AD_Placeholders::OnPause, true);
   engine().audio().setPaused(true);
-  // open world: during a racing challenge the race's own pause panel shows instead.
-  show(Game_Elements.PauseMenu, true);
+  modePart().showPausePanel(true);
   engine().setTimeScale(0);
 }
 
@@ -264,20 +243,10 @@ void VKT_GameController::ResumeGame() {
   engine().audio().setPaused(false);
   ads::VKT_AdsManager::HideAdaptiveBanner();
   ads::VKT_AdsManager::ShowBanner();
-  // open world: during a racing challenge the race's own pause panel hides instead.
-  show(Game_Elements.PauseMenu, false);
+  modePart().showPausePanel(false);
 }
 
-void VKT_GameController::RetryLevel() {
-  if (mode() == CurrentMode::OpenWorld) {
-    // open world: the manager restarts the running mission.
-    engine().setTimeScale(1);
-    engine().audio().setPaused(false);
-    show(Game_Elements.PauseMenu, false);
-    return;
-  }
-  LoadScene(engine().activeScene().name());
-}
+void VKT_GameController::RetryLevel() { modePart().retry(); }
 
 void VKT_GameController::NextLevel() {
   GameManager& state = GameManager::Instance();
