@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "kits/autopilot_course.h"
+#include "kits/vehicle/autopilot_course.h"
 #include "kits/racing/race_manager.h"
 
 namespace kits::test {
