@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/time.h"
@@ -477,12 +478,61 @@ void WorldImpl::makeOwnObject(ColliderRecord& record) {
   object->forceActivationState(record.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   world_.addCollisionObject(object.get(), group, mask);
   record.object = std::move(object);
+  listOwnObject(record);
 }
 
 void WorldImpl::removeOwnObject(ColliderRecord& record) {
   if (!record.object) return;
+  unlistOwnObject(record);
   world_.removeCollisionObject(record.object.get());
   record.object.reset();
+}
+
+namespace {
+
+const GameObject& rootOf(const GameObject& object) {
+  const GameObject* at = &object;
+  while (at->parent()) at = at->parent();
+  return *at;
+}
+
+}  // namespace
+
+void WorldImpl::listOwnObject(ColliderRecord& record) {
+  if (record.body) {
+    record.slot = followers_.size();
+    followers_.push_back(&record);
+    return;
+  }
+  const GameObject& root = rootOf(record.collider->gameObject());
+  StaticGroup*& found = groupOfRoot_[&root];
+  // A group whose root is gone (and whose address a new object now has) is
+  // left to be emptied by the next sync.
+  if (!found || found->root.get() != &root) {
+    auto group = std::make_unique<StaticGroup>();
+    group->root = Ref<GameObject>(const_cast<GameObject&>(root));
+    group->rootAddress = &root;
+    found = group.get();
+    staticGroups_.push_back(std::move(group));
+  }
+  record.group = found;
+  record.slot = found->members.size();
+  found->members.push_back(&record);
+}
+
+void WorldImpl::unlistOwnObject(ColliderRecord& record) {
+  if (record.slot == SIZE_MAX) return;
+  std::vector<ColliderRecord*>& list = record.group ? record.group->members : followers_;
+  list[record.slot] = list.back();
+  list[record.slot]->slot = record.slot;
+  list.pop_back();
+  record.slot = SIZE_MAX;
+  StaticGroup* group = std::exchange(record.group, nullptr);
+  if (!group || !group->members.empty()) return;
+  if (auto it = groupOfRoot_.find(group->rootAddress); it != groupOfRoot_.end() && it->second == group) {
+    groupOfRoot_.erase(it);
+  }
+  std::erase_if(staticGroups_, [&](const auto& owned) { return owned.get() == group; });
 }
 
 ColliderRecord* WorldImpl::colliderOf(const btCollisionObject* object, int childIndex) {
