@@ -83,16 +83,26 @@ WorldImpl::WorldImpl(Engine& engine) : engine_(engine) {
   // need their bounds refreshed every step.
   world_.setForceUpdateAllAabbs(false);
   world_.getPairCache()->setOverlapFilterCallback(&filter_);
+  world_.setInternalTickCallback(&WorldImpl::beforeBulletStep, this, true);
+}
+
+void WorldImpl::beforeBulletStep(btDynamicsWorld* world, btScalar) {
+  static_cast<WorldImpl*>(world->getWorldUserInfo())->meetStaticTriggers();
 }
 
 WorldImpl::~WorldImpl() {
   // Normally empty: the engine ends every object before its physics.
+  for (TriggerPair& pair : triggerPairs_) releaseTriggerPair(pair);
   for (auto& record : joints_) {
     dropJoint(*record);
     record->joint->record_ = nullptr;
   }
   for (auto& record : colliders_) {
-    if (record->object) world_.removeCollisionObject(record->object.get());
+    if (record->inTriggerTree) {
+      triggerTree_.destroyProxy(record->object->getBroadphaseHandle(), &dispatcher_);
+    } else if (record->object) {
+      world_.removeCollisionObject(record->object.get());
+    }
     record->collider->record_ = nullptr;
   }
   for (auto& record : bodies_) {
@@ -118,7 +128,11 @@ void WorldImpl::moveOwnObject(ColliderRecord& record, const WorldPose& pose) {
   if (pose.position == record.lastPosition && pose.rotation == record.lastRotation) return;
   record.object->setWorldTransform(
       btTransform(toBt(pose.rotation.normalized()), toBt(pose.position)) * record.shapeOffset);
-  world_.updateSingleAabb(record.object.get());
+  if (record.inTriggerTree) {
+    updateTriggerBounds(record);
+  } else {
+    world_.updateSingleAabb(record.object.get());
+  }
   record.lastPosition = pose.position;
   record.lastRotation = pose.rotation;
 }

@@ -119,7 +119,10 @@ void WorldImpl::removeBody(Rigidbody& body) {
     collider->body = nullptr;
   }
   record->colliders.clear();
-  if (record->rigid) world_.removeRigidBody(record->rigid.get());
+  if (record->rigid) {
+    dropTriggerPairsOf(record->rigid.get());
+    world_.removeRigidBody(record->rigid.get());
+  }
   body.record_ = nullptr;
 
   const std::size_t index = record->index;
@@ -148,6 +151,7 @@ void WorldImpl::rebuildBody(BodyRecord& record, bool keepVelocity) {
   if (record.rigid) {
     linear = record.rigid->getLinearVelocity();
     angular = record.rigid->getAngularVelocity();
+    dropTriggerPairsOf(record.rigid.get());  // its shape is remade
     world_.removeRigidBody(record.rigid.get());
   }
 
@@ -476,15 +480,24 @@ void WorldImpl::makeOwnObject(ColliderRecord& record) {
   // Static objects sleep, so the world leaves their bounds alone; moving
   // triggers stay awake so they meet sleeping statics.
   object->forceActivationState(record.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-  world_.addCollisionObject(object.get(), group, mask);
   record.object = std::move(object);
+  if (record.trigger && !record.body) {
+    addToTriggerTree(record, group, mask);
+  } else {
+    world_.addCollisionObject(record.object.get(), group, mask);
+  }
   listOwnObject(record);
 }
 
 void WorldImpl::removeOwnObject(ColliderRecord& record) {
   if (!record.object) return;
   unlistOwnObject(record);
-  world_.removeCollisionObject(record.object.get());
+  if (record.inTriggerTree) {
+    removeFromTriggerTree(record);
+  } else {
+    dropTriggerPairsOf(record.object.get());
+    world_.removeCollisionObject(record.object.get());
+  }
   record.object.reset();
 }
 

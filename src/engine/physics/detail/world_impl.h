@@ -74,6 +74,8 @@ struct ColliderRecord {
   // followers of bodies.
   StaticGroup* group = nullptr;
   std::size_t slot = SIZE_MAX;  // in the group's members, or in the followers
+  // A static trigger's object sits in the trigger tree, not in Bullet's world.
+  bool inTriggerTree = false;
 };
 
 // The static colliders under one root object: a root with nothing moved at
@@ -238,6 +240,17 @@ class WorldImpl {
   void listOwnObject(ColliderRecord& record);
   void unlistOwnObject(ColliderRecord& record);
   void moveOwnObject(ColliderRecord& record, const WorldPose& pose);
+  // Static triggers (see world_triggers.cpp).
+  void addToTriggerTree(ColliderRecord& record, int group, int mask);
+  void removeFromTriggerTree(ColliderRecord& record);
+  void updateTriggerBounds(ColliderRecord& record);
+  void meetStaticTriggers();
+  void meetStaticTriggers(btCollisionObject& mover, std::uint32_t moverId);
+  void dropTriggerPairsOf(const btCollisionObject* object);
+  struct TriggerPair;
+  void releaseTriggerPair(TriggerPair& pair);
+  // Bullet calls it at the start of its step, where its own pairs are met.
+  static void beforeBulletStep(btDynamicsWorld* world, btScalar seconds);
   void syncStatics();
   void syncBeforeStep();
   void writeAfterStep();
@@ -255,6 +268,22 @@ class WorldImpl {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0,
                                  btBroadphaseProxy* proxy1) const override;
   } filter_;
+  // Static triggers live in a tree of their own, so that a level's many
+  // volumes cost Bullet's per-object passes nothing; the movers near them
+  // meet them in a pair list kept the way Bullet keeps its own, with a
+  // persistent algorithm (and contact manifold) per pair.
+  btNullPairCache noTriggerPairs_;  // the tree only answers queries
+  mutable btDbvtBroadphase triggerTree_{&noTriggerPairs_};  // its ray test is not const
+  struct TriggerPair {
+    std::uint64_t key = 0;  // mover id, trigger id
+    btCollisionObject* mover = nullptr;
+    btCollisionObject* trigger = nullptr;
+    btCollisionAlgorithm* algorithm = nullptr;
+    bool seen = false;  // found again this step
+  };
+  std::vector<TriggerPair> triggerPairs_;  // in the order they were found
+  std::unordered_map<std::uint64_t, std::size_t> triggerPairIndex_;
+  std::vector<btBroadphaseProxy*> nearTriggers_;  // scratch of meetStaticTriggers
 
   std::vector<std::unique_ptr<BodyRecord>> bodies_;
   std::vector<std::unique_ptr<ColliderRecord>> colliders_;
