@@ -314,13 +314,17 @@ void Minimap::layoutMarkers() {
     if (target) marker.position = target->transform().position();
     bool visible = marker.shown && (!target || target->activeInHierarchy());
     Vec2 at = worldToMap(marker.position);
+    const bool inside = std::fabs(at.x) <= half.x && std::fabs(at.y) <= half.y;
+    if (visible && !inside && !marker.pinToEdge) visible = false;
     if (visible && (std::fabs(at.x) > inner.x || std::fabs(at.y) > inner.y)) {
-      if (marker.pinToEdge && (at.x != 0 || at.y != 0)) {
+      if (!inside) {
+        // Pinned: on the border, along its bearing from the centre.
         const float fit = std::min(inner.x / std::max(std::fabs(at.x), 1e-6f),
                                    inner.y / std::max(std::fabs(at.y), 1e-6f));
         at = at * fit;
       } else {
-        visible = false;
+        // Close to the border: the whole icon stays inside the frame.
+        at = {std::clamp(at.x, -inner.x, inner.x), std::clamp(at.y, -inner.y, inner.y)};
       }
     }
     marker.visible = visible;
