@@ -26,6 +26,7 @@
 //       Areas         one Image per area in view
 //       Roads         UiLines, clipped to the map
 //       Markers       one Image per marker
+//       North         Text "N" at the top
 //       Player        UiLines: the arrow
 
 #include <string>
@@ -51,7 +52,7 @@ enum class MinimapMarkerKind {
 // A road or track: a polyline on the ground, `width` metres across.
 struct MinimapRoad {
   std::vector<engine::Vec3> points;
-  float width = 8;         // metres; drawn at least 2 pixels across
+  float width = 8;         // metres; drawn at least 6 pixels across (a track 4)
   bool offRoad = false;    // a dirt track: drawn in the track colour
 };
 

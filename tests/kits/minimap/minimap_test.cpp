@@ -210,6 +210,7 @@ TEST_F(MinimapTest, DrawsRoadsCutToTheMapAndRefusesBadOnes) {
   expectNear(strokes[0].from, {0, 50 * scale});
   expectNear(strokes[0].to, {0, 100 * scale});
   EXPECT_FLOAT_EQ(strokes[0].width, 6 * scale);
+  EXPECT_FLOAT_EQ(strokes[1].width, 10 * scale);
   EXPECT_EQ(strokes[0].color, Minimap::kTrackColor);
   // The road: cut at the map's sides.
   expectNear(strokes[1].from, {-kHalf, 0});
