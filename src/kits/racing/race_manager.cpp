@@ -269,6 +269,40 @@ bool RaceManager::spawnOpponent(int index, int slot,
   return true;
 }
 
+Autopilot* RaceManager::DrivePlayer(float playerSkill, float topSpeedKmh) {
+  if (racers_.empty() || !racers_.front().progress || !racers_.front().progress->isPlayer) {
+    engine::log::warning("race manager '" + gameObject().path() +
+                         "': no race under way; nobody to drive the player's car");
+    return nullptr;
+  }
+  Racer& player = racers_.front();
+  engine::GameObject* car = carOf(player.car);
+  auto* vehicle = car ? car->getComponent<VehicleController>() : nullptr;
+  if (!vehicle) {
+    engine::log::warning("race manager '" + gameObject().path() +
+                         "': the player's car has no vehicle controller; nobody drives it");
+    return nullptr;
+  }
+  if (!player.pilot) {
+    auto& pilot = car->addComponent<Autopilot>();
+    player.pilot = pilot;
+    playerPilot_ = pilot;
+  }
+  Autopilot& pilot = *player.pilot;
+  pilot.vehicle = *vehicle;
+  pilot.loop = laps > 1;
+  pilot.stopAtEnd = true;
+  player.skill = std::clamp(std::isfinite(playerSkill) ? playerSkill : 0.5f, 0.0f, 1.0f);
+  applyRaceSkill(pilot, player.skill,
+                 topSpeedKmh > 0 && std::isfinite(topSpeedKmh) ? topSpeedKmh : vehicle->maxspeed);
+  player.reactionLeft = 0;
+  player.lane = running_.laneOf(running_.grid[static_cast<std::size_t>(player.slot)].position);
+  setRoute(player, 0);
+  pilot.setEnabled(phase_ == RacePhase::Racing && !paused_);
+  player.started = phase_ == RacePhase::Racing;
+  return &pilot;
+}
+
 void applyRaceSkill(Autopilot& pilot, float skill, float topSpeedKmh) {
   skill = std::clamp(std::isfinite(skill) ? skill : 0.5f, 0.0f, 1.0f);
   const float top = std::isfinite(topSpeedKmh) ? topSpeedKmh : 100;
@@ -374,8 +408,10 @@ void RaceManager::fixedUpdate() {
         racer.reactionLeft -= kDt;
         if (racer.reactionLeft > 0) continue;
         racer.started = true;
+        const bool isPlayer = racer.progress && racer.progress->isPlayer;
         if (engine::GameObject* car = carOf(racer.car)) {
-          if (auto* vehicle = car->getComponent<VehicleController>()) vehicle->canControl = true;
+          auto* vehicle = car->getComponent<VehicleController>();
+          if (vehicle && !isPlayer) vehicle->canControl = true;
           racer.stillFrom = car->transform().position();
         }
         racer.pilot->setEnabled(true);
@@ -392,7 +428,7 @@ void RaceManager::fixedUpdate() {
       const bool othersDone =
           std::all_of(racers_.begin(), racers_.end(), [](const Racer& racer) {
             const RacerProgress* p = racer.progress.get();
-            return !racer.pilot || !racer.car || (p && p->finished);
+            return !racer.car || (p && (p->isPlayer || p->finished));
           });
       if (playerDone || (othersDone && opponents_.size() > 0)) finish();
       break;
@@ -560,8 +596,8 @@ void RaceManager::finish() {
     engine::GameObject* car = carOf(racer.car);
     auto* vehicle = car ? car->getComponent<VehicleController>() : nullptr;
     if (!vehicle) continue;
-    if (Autopilot* pilot = racer.pilot.get()) {
-      pilot->setEnabled(false);
+    if (Autopilot* pilot = racer.pilot.get()) pilot->setEnabled(false);
+    if (!racer.progress || !racer.progress->isPlayer) {
       vehicle->canControl = false;
     } else if (holdPlayerAtEnd && !playerHeld_) {
       playerCouldControl_ = vehicle->canControl;
@@ -609,6 +645,8 @@ void RaceManager::clearRace() {
     }
   }
   opponents_.clear();
+  if (Autopilot* pilot = playerPilot_.get()) pilot->engine().destroy(*pilot);
+  playerPilot_.reset();
   racers_.clear();
   playerProgress_.reset();
   phase_ = RacePhase::Idle;
