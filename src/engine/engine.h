@@ -33,6 +33,7 @@
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/render.h"
+#include "engine/render_registry.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/time.h"
@@ -158,6 +159,11 @@ class Engine {
   // The sky and fog the front end draws (render.h); scene builders set it.
   RenderSettings& renderSettings() { return renderSettings_; }
   const RenderSettings& renderSettings() const { return renderSettings_; }
+  // The cameras, lights and renderers of the live scenes, for drawing.
+  const RenderRegistry& renderRegistry() const { return renderRegistry_; }
+  // True when `a` comes before `b` in the order findObjectsOfType gives: by
+  // scene (load order, the survivors last), then through the hierarchy.
+  bool drawsBefore(const Component& a, const Component& b) const;
   // The preference store of the data folder; opened on first use. Without a
   // data folder it lives in a scratch folder removed when the engine ends.
   PreferenceStore& prefs();
@@ -237,6 +243,7 @@ class Engine {
   Input input_;
   AudioMixer audio_;
   RenderSettings renderSettings_;
+  RenderRegistry renderRegistry_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::filesystem::path scratchDir_;
   double lastPrefsFlush_ = 0;

@@ -40,6 +40,7 @@ std::function<void()> whileAlive(VKT_GameController& controller, Operation opera
 // Revive (lost parking level)
 
 void VKT_GameController::ReviveCountdownPanel() {
+  run_.advance(RunPhase::Panels);
   show(Game_Elements.Revive, true);
   if (ads::VKT_AdsManager::IsRewardedInterstitialAvailable()) {
     reviveCountdown_ = startRoutine(ReviveCountdownStart());
@@ -75,6 +76,7 @@ void VKT_GameController::OneMoreChance() {
   show(player, true);
   show(Controlls, true);
   GameManager::Instance().GameStatus.reset();
+  run_.revive();
   // The music and the level timer stay off for the rest of the level.
   RepositionPlayer();
 }
@@ -83,6 +85,7 @@ void VKT_GameController::OneMoreChance() {
 // Double reward (completed level)
 
 void VKT_GameController::StartCountdownPanel() {
+  run_.advance(RunPhase::Panels);
   show(CountdownForRewardedInterAd, true);
   if (ads::VKT_AdsManager::IsRewardedInterstitialAvailable()) {
     doubleRewardCountdown_ = startRoutine(countdownStart());

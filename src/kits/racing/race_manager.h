@@ -181,6 +181,8 @@ class RaceManager : public engine::Behaviour<RaceManager> {
     engine::Ref<RacerProgress> progress;
     engine::Ref<Autopilot> pilot;  // opponents only
     int slot = 0;
+    float lane = 0;          // metres right of the path it keeps to
+    double laneHold = 0;     // seconds before it may change lanes again
     float skill = 1;
     double reactionLeft = 0;  // seconds after "GO!" before an opponent pulls away
     bool started = false;
@@ -199,6 +201,8 @@ class RaceManager : public engine::Behaviour<RaceManager> {
   void placeOnGrid(engine::GameObject& car, const RaceGridSlot& slot);
   void updateProgress(Racer& racer);
   void recover(Racer& racer);
+  void overtake(Racer& racer);
+  int waypointAhead(engine::Vec3 from, engine::Vec3 direction) const;
   void order();
   void finish();
   void showResults();
@@ -212,6 +216,7 @@ class RaceManager : public engine::Behaviour<RaceManager> {
   bool playerHeld_ = false;
   bool playerCouldControl_ = true;
   RaceTrack running_;  // the track of the race under way
+  float laneRoom_ = 0;  // metres either side of the path opponents may drive
   std::vector<RaceCheckpoint> checkpoints_;
   std::vector<Racer> racers_;  // the player first, when there is one
   std::vector<engine::Ref<engine::GameObject>> opponents_;

@@ -239,6 +239,9 @@ TEST(LevelFlowTest, AStuntLevelCountsDownOnAFlyByCameraThenGivesTheChaseCameraBa
   game::VKT_GameController& c = *run.controller();
   const engine::Text& shown = *start->findChild("Go")->getComponent<engine::Text>();
   EXPECT_EQ(shown.text, "3");
+  EXPECT_FALSE(c.Game_Elements.hud->activeSelf()) << "stunt levels hide the HUD";
+  run.run(0.1);
+  EXPECT_EQ(c.levelRun().phase(), game::RunPhase::Countdown);
   EXPECT_TRUE(flyBy->activeSelf()) << "something to look at while the chase camera is off";
   EXPECT_FALSE(c.MainCamera->gameObject().activeSelf());
   EXPECT_EQ(engine::Camera::main(run.engine()), flyBy->getComponent<engine::Camera>());
@@ -247,7 +250,9 @@ TEST(LevelFlowTest, AStuntLevelCountsDownOnAFlyByCameraThenGivesTheChaseCameraBa
   EXPECT_FALSE(flyBy->activeSelf());
   EXPECT_TRUE(c.MainCamera->gameObject().activeSelf()) << "GO gives the driving view back";
   ASSERT_TRUE(run.runUntil([&] { return !start->activeSelf(); }, 3));
-  EXPECT_TRUE(c.Game_Elements.hud->activeSelf()) << "the HUD returns after the countdown";
+  run.run(0.1);
+  EXPECT_FALSE(c.Game_Elements.hud->activeSelf()) << "and keep it hidden after the countdown";
+  EXPECT_EQ(c.levelRun().phase(), game::RunPhase::Driving);
 }
 
 }  // namespace
