@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
+#include "engine/storage/json_text.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui.h"
 #include "services/ad_network.h"
@@ -75,8 +76,8 @@ std::string yesNo(const ScriptCommand& c, std::size_t index) {
 
 // The "kind" member of one analytics line; empty when it has none.
 std::string kindOf(std::string_view line) {
-  const auto record = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
-  if (!record.is_object()) return "";
+  nlohmann::json record;
+  if (!engine::parseJsonText(line, record) || !record.is_object()) return "";
   const auto kind = record.find("kind");
   return kind != record.end() && kind->is_string() ? kind->get<std::string>() : "";
 }

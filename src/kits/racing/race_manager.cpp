@@ -30,6 +30,15 @@ constexpr float kRunOut = 40;
 // roof) is put back on its lane at the checkpoint it passed last.
 constexpr float kStillMetres = 3;
 constexpr double kStillSeconds = 8;
+// Overtaking: an opponent that finds a slower car in its way, within
+// kOvertakeLook metres plus kOvertakeTime seconds of its own travel ahead and
+// kBlockWidth metres either side of its line, moves kLaneGap metres beside
+// it, no further than kLaneRoom beyond the widest grid lane, and keeps the
+// new lane at least kLaneHold seconds.
+constexpr float kOvertakeLook = 6, kOvertakeTime = 0.9f, kBlockWidth = 2.6f;
+constexpr float kSlowerBy = 1.5f;  // m/s below what the opponent wants to drive
+constexpr float kLaneGap = 3.5f, kLaneRoom = 2.5f;
+constexpr double kLaneHold = 2;
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
@@ -127,6 +136,11 @@ bool RaceManager::StartRace() {
   checkpoints_ = running_.withDefaultCheckpoints(checkpointRadius);
 
   const int slots = static_cast<int>(running_.grid.size());
+  laneRoom_ = 0;
+  for (const RaceGridSlot& slot : running_.grid) {
+    laneRoom_ = std::max(laneRoom_, std::fabs(running_.laneOf(slot.position)));
+  }
+  laneRoom_ += kLaneRoom;
   const int rivals = std::clamp(opponentCount, 0, slots - 1);
   int playerSlot = playerGridSlot < 0 ? rivals : std::min(playerGridSlot, slots - 1);
   if (rivals > 0 && !opponentFactory && opponentTemplates.empty()) {
@@ -228,6 +242,7 @@ bool RaceManager::spawnOpponent(int index, int slot,
   Racer racer;
   racer.car = car;
   racer.slot = slot;
+  racer.lane = running_.laneOf(running_.grid[static_cast<std::size_t>(slot)].position);
   racer.skill =
       std::clamp(skill + random.range(-std::fabs(skillSpread), std::fabs(skillSpread)), 0.0f, 1.0f);
   racer.reactionLeft = lerp(static_cast<float>(kSlowReaction), static_cast<float>(kQuickReaction),
@@ -252,6 +267,40 @@ bool RaceManager::spawnOpponent(int index, int slot,
   opponents_.push_back(car);
   if (onOpponentSpawned) onOpponentSpawned(car);
   return true;
+}
+
+Autopilot* RaceManager::DrivePlayer(float playerSkill, float topSpeedKmh) {
+  if (racers_.empty() || !racers_.front().progress || !racers_.front().progress->isPlayer) {
+    engine::log::warning("race manager '" + gameObject().path() +
+                         "': no race under way; nobody to drive the player's car");
+    return nullptr;
+  }
+  Racer& player = racers_.front();
+  engine::GameObject* car = carOf(player.car);
+  auto* vehicle = car ? car->getComponent<VehicleController>() : nullptr;
+  if (!vehicle) {
+    engine::log::warning("race manager '" + gameObject().path() +
+                         "': the player's car has no vehicle controller; nobody drives it");
+    return nullptr;
+  }
+  if (!player.pilot) {
+    auto& pilot = car->addComponent<Autopilot>();
+    player.pilot = pilot;
+    playerPilot_ = pilot;
+  }
+  Autopilot& pilot = *player.pilot;
+  pilot.vehicle = *vehicle;
+  pilot.loop = laps > 1;
+  pilot.stopAtEnd = true;
+  player.skill = std::clamp(std::isfinite(playerSkill) ? playerSkill : 0.5f, 0.0f, 1.0f);
+  applyRaceSkill(pilot, player.skill,
+                 topSpeedKmh > 0 && std::isfinite(topSpeedKmh) ? topSpeedKmh : vehicle->maxspeed);
+  player.reactionLeft = 0;
+  player.lane = running_.laneOf(running_.grid[static_cast<std::size_t>(player.slot)].position);
+  setRoute(player, 0);
+  pilot.setEnabled(phase_ == RacePhase::Racing && !paused_);
+  player.started = phase_ == RacePhase::Racing;
+  return &pilot;
 }
 
 void applyRaceSkill(Autopilot& pilot, float skill, float topSpeedKmh) {
@@ -294,8 +343,7 @@ void RaceManager::setRoute(Racer& racer, int fromWaypoint) {
   Autopilot* pilot = racer.pilot.get();
   engine::GameObject* car = carOf(racer.car);
   if (!pilot || !car) return;
-  const float lane = running_.laneOf(running_.grid[static_cast<std::size_t>(racer.slot)].position);
-  std::vector<Vec3> points = laneFor(lane, lineNoise * (1 - racer.skill));
+  std::vector<Vec3> points = laneFor(racer.lane, lineNoise * (1 - racer.skill));
   // From `fromWaypoint` on (a circuit goes round to it again).
   const std::size_t start = std::min(static_cast<std::size_t>(std::max(fromWaypoint, 0)),
                                      points.empty() ? 0 : points.size() - 1);
@@ -360,20 +408,27 @@ void RaceManager::fixedUpdate() {
         racer.reactionLeft -= kDt;
         if (racer.reactionLeft > 0) continue;
         racer.started = true;
+        const bool isPlayer = racer.progress && racer.progress->isPlayer;
         if (engine::GameObject* car = carOf(racer.car)) {
-          if (auto* vehicle = car->getComponent<VehicleController>()) vehicle->canControl = true;
+          auto* vehicle = car->getComponent<VehicleController>();
+          if (vehicle && !isPlayer) vehicle->canControl = true;
           racer.stillFrom = car->transform().position();
         }
         racer.pilot->setEnabled(true);
       }
       for (Racer& racer : racers_) updateProgress(racer);
+      for (Racer& racer : racers_) {
+        if (racer.pilot && racer.started && racer.progress && !racer.progress->finished) {
+          overtake(racer);
+        }
+      }
       order();
       const RacerProgress* player = playerProgress_.get();
       const bool playerDone = !player || player->finished;
       const bool othersDone =
           std::all_of(racers_.begin(), racers_.end(), [](const Racer& racer) {
             const RacerProgress* p = racer.progress.get();
-            return !racer.pilot || !racer.car || (p && p->finished);
+            return !racer.car || (p && (p->isPlayer || p->finished));
           });
       if (playerDone || (othersDone && opponents_.size() > 0)) finish();
       break;
@@ -440,7 +495,7 @@ void RaceManager::recover(Racer& racer) {
   Vec3 direction = flat(to.position - from.position).normalized();
   if (direction.length() < 0.5f) direction = flat(car->transform().forward()).normalized();
   const Vec3 right{direction.z, 0, -direction.x};
-  const float lane = running_.laneOf(running_.grid[static_cast<std::size_t>(racer.slot)].position);
+  const float lane = racer.lane;
   const Vec3 spot = (progress.checkpointsPassed > 0 ? from.position
                                                     : running_.grid[static_cast<std::size_t>(
                                                                         racer.slot)].position) +
@@ -448,21 +503,62 @@ void RaceManager::recover(Racer& racer) {
   placeOnGrid(*car, {spot, engine::Quat::lookRotation(direction)});
   if (auto* vehicle = car->getComponent<VehicleController>()) vehicle->canControl = true;
   racer.progress->hasLastPosition_ = false;
-  // Drive on from the nearest waypoint ahead.
+  setRoute(racer, waypointAhead(spot, direction));
+  pilot->setEnabled(true);
+  racer.stillFrom = spot;
+  racer.stillSeconds = 0;
+}
+
+int RaceManager::waypointAhead(Vec3 from, Vec3 direction) const {
   int nearest = 0;
   float best = 1e30f;
   for (std::size_t i = 0; i < running_.path.size(); ++i) {
-    const Vec3 offset = flat(running_.path[i] - spot);
+    const Vec3 offset = flat(running_.path[i] - from);
     const float d = offset.length();
     if (Vec3::dot(offset, direction) > 0 && d < best) {
       best = d;
       nearest = static_cast<int>(i);
     }
   }
-  setRoute(racer, nearest);
-  pilot->setEnabled(true);
-  racer.stillFrom = spot;
-  racer.stillSeconds = 0;
+  return nearest;
+}
+
+void RaceManager::overtake(Racer& racer) {
+  if (racer.laneHold > 0) {
+    racer.laneHold -= kDt;
+    return;
+  }
+  engine::GameObject* car = carOf(racer.car);
+  Autopilot* pilot = racer.pilot.get();
+  auto* vehicle = car ? car->getComponent<VehicleController>() : nullptr;
+  if (!vehicle || !pilot || pilot->recovering()) return;
+  const Vec3 at = flat(car->transform().position());
+  const Vec3 forward = flat(car->transform().forward()).normalized();
+  if (forward.length() < 0.5f) return;
+  const Vec3 right{forward.z, 0, -forward.x};
+  const float speed = vehicle->forwardSpeed();
+  const float wanted = pilot->targetSpeed() / 3.6f;
+  const float reach = kOvertakeLook + std::max(speed, 0.0f) * kOvertakeTime;
+  for (const Racer& other : racers_) {
+    const engine::GameObject* otherCar = carOf(other.car);
+    if (&other == &racer || !otherCar || !otherCar->activeInHierarchy()) continue;
+    const Vec3 offset = flat(otherCar->transform().position()) - at;
+    const float along = Vec3::dot(offset, forward), side = Vec3::dot(offset, right);
+    if (along <= 0 || along > reach || std::fabs(side) > kBlockWidth) continue;
+    const auto* body = otherCar->getComponent<engine::Rigidbody>();
+    const float otherSpeed = body ? Vec3::dot(body->velocity(), forward) : 0;
+    if (otherSpeed > wanted - kSlowerBy) continue;
+    // Beside it, on the side with more room.
+    const float otherLane = racer.lane + side;
+    const float room = laneRoom_;
+    const float leftLane = std::max(otherLane - kLaneGap, -room);
+    const float rightLane = std::min(otherLane + kLaneGap, room);
+    const float leftGap = otherLane - leftLane, rightGap = rightLane - otherLane;
+    racer.lane = leftGap > rightGap || (leftGap == rightGap && side > 0) ? leftLane : rightLane;
+    setRoute(racer, waypointAhead(at, forward));
+    racer.laneHold = kLaneHold;
+    return;
+  }
 }
 
 void RaceManager::order() {
@@ -500,8 +596,8 @@ void RaceManager::finish() {
     engine::GameObject* car = carOf(racer.car);
     auto* vehicle = car ? car->getComponent<VehicleController>() : nullptr;
     if (!vehicle) continue;
-    if (Autopilot* pilot = racer.pilot.get()) {
-      pilot->setEnabled(false);
+    if (Autopilot* pilot = racer.pilot.get()) pilot->setEnabled(false);
+    if (!racer.progress || !racer.progress->isPlayer) {
       vehicle->canControl = false;
     } else if (holdPlayerAtEnd && !playerHeld_) {
       playerCouldControl_ = vehicle->canControl;
@@ -549,6 +645,8 @@ void RaceManager::clearRace() {
     }
   }
   opponents_.clear();
+  if (Autopilot* pilot = playerPilot_.get()) pilot->engine().destroy(*pilot);
+  playerPilot_.reset();
   racers_.clear();
   playerProgress_.reset();
   phase_ = RacePhase::Idle;

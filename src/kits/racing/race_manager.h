@@ -146,6 +146,13 @@ class RaceManager : public engine::Behaviour<RaceManager> {
   }
   // Ends the race at once: opponents destroyed, the player's car released.
   void AbortRace();
+  // Hands the player's car to an autopilot of this skill (applyRaceSkill,
+  // with the car's own top speed when `topSpeedKmh` is 0) for the race under
+  // way: it keeps the player's line, pulls out past slower cars and is put
+  // back when stuck, like an opponent, and goes when the race ends. For
+  // tests, demos and the game's own proofs; null (with a log line) without a
+  // race or a vehicle controller.
+  Autopilot* DrivePlayer(float playerSkill, float topSpeedKmh = 0);
   // The results panel's button: calls onResultsContinue, once per race.
   void ResultsContinue();
 
@@ -179,8 +186,10 @@ class RaceManager : public engine::Behaviour<RaceManager> {
   struct Racer {
     engine::Ref<engine::GameObject> car;
     engine::Ref<RacerProgress> progress;
-    engine::Ref<Autopilot> pilot;  // opponents only
+    engine::Ref<Autopilot> pilot;  // opponents, and the player's car under DrivePlayer
     int slot = 0;
+    float lane = 0;          // metres right of the path it keeps to
+    double laneHold = 0;     // seconds before it may change lanes again
     float skill = 1;
     double reactionLeft = 0;  // seconds after "GO!" before an opponent pulls away
     bool started = false;
@@ -199,6 +208,8 @@ class RaceManager : public engine::Behaviour<RaceManager> {
   void placeOnGrid(engine::GameObject& car, const RaceGridSlot& slot);
   void updateProgress(Racer& racer);
   void recover(Racer& racer);
+  void overtake(Racer& racer);
+  int waypointAhead(engine::Vec3 from, engine::Vec3 direction) const;
   void order();
   void finish();
   void showResults();
@@ -212,10 +223,12 @@ class RaceManager : public engine::Behaviour<RaceManager> {
   bool playerHeld_ = false;
   bool playerCouldControl_ = true;
   RaceTrack running_;  // the track of the race under way
+  float laneRoom_ = 0;  // metres either side of the path opponents may drive
   std::vector<RaceCheckpoint> checkpoints_;
   std::vector<Racer> racers_;  // the player first, when there is one
   std::vector<engine::Ref<engine::GameObject>> opponents_;
   engine::Ref<RacerProgress> playerProgress_;
+  engine::Ref<Autopilot> playerPilot_;  // added by DrivePlayer
   RaceResults results_;
 };
 

@@ -173,6 +173,49 @@ TEST_F(LevelSelectionSceneTest, ACareerTapHighlightsCareerAndOpensItsGrid) {
   EXPECT_EQ(sceneName(), "GamePlay");
 }
 
+// Back from a level (or any later visit), the mode chosen last is the one
+// highlighted, and its levels read as they are without pressing its card.
+TEST_F(LevelSelectionSceneTest, TheHighlightedModesLevelsShowAsTheyAreOnEntry) {
+  struct Case {
+    int slot;
+    CurrentMode mode;
+  };
+  const Case cases[] = {{0, CurrentMode::CarrerMode},
+                        {1, CurrentMode::CargoMode},
+                        {2, CurrentMode::ParkingMode},
+                        {3, CurrentMode::Stunt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kSlotNames[c.slot]);
+    GameManager::ResetProcessState();
+    SaveData::Instance = std::make_shared<SaveData>();
+    GameManager::Instance().Initialized = true;
+    GameManager::Instance().currentmode = CurrentMode::OpenWorld;  // from an earlier run
+    *SaveData::Instance->unlockedLevel(c.mode) = 3;
+    (*SaveData::Instance->completedLevels(c.mode))[0] = true;
+    const menus::ModeCard& mode = menus::kModeCards[static_cast<std::size_t>(c.slot)];
+    engine->prefs().setInt("modeSelectedLast", mode.storedValue);
+    ASSERT_NO_FATAL_FAILURE(enter());
+    runFor(1);
+    engine::GameObject* selectors[] = {cards().careerSelector.get(), cards().cargoSelector.get(),
+                                       cards().parkingSelector.get(), cards().stuntSelector.get()};
+    EXPECT_TRUE(selectors[c.slot]->activeSelf());
+    EXPECT_EQ(GameManager::Instance().currentmode, c.mode);
+    const auto& levels = selection().LevelButtons;
+    ASSERT_EQ(levels.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+      SCOPED_TRACE(i + 1);
+      engine::GameObject& button = levels[i]->gameObject();
+      EXPECT_TRUE(levels[i]->interactable);
+      EXPECT_EQ(button.child(2).activeSelf(), i >= 3) << "LOCKED only past the progress";
+      EXPECT_EQ(button.child(4).activeSelf(), i >= 3) << "and those by video";
+      if (i < 5) EXPECT_EQ(button.child(1).activeSelf(), i != 0) << "NEW until completed";
+    }
+    EXPECT_FALSE(mediationNet().fullScreenShowing()) << "no interstitial without a choice";
+    engine->loadScene(toString(Scenes::PlayerSelection));
+    frames(2);
+  }
+}
+
 TEST_F(LevelSelectionSceneTest, TheOpenWorldCardOnceOpenStartsTheOpenWorld) {
   ASSERT_NO_FATAL_FAILURE(enter());
   EXPECT_FALSE(tap(*card(4).getComponent<engine::Button>())) << "coming soon";
