@@ -9,9 +9,14 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
+#include "gameplay/trolly.h"
 #include "gameplay/vkt_game_controller.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "kits/vehicle/vehicle_kit_settings.h"
+#include "openworld/car_handler.h"
+#include "openworld/mission_handler.h"
+#include "openworld/open_world_gameplay_manager.h"
+#include "openworld/player_manager.h"
 
 namespace game {
 
@@ -175,7 +180,11 @@ void VKT_GameController::DoubleTimeVideo() {
 void VKT_GameController::DoubleTimeRewarded() {
   show(Game_Elements.doubleTimeBtn, false);
   show(Game_Elements.doubleTimeBox, true);
-  // open world: the current mission's taskTime is added to the manager's timeRemaining.
+  if (OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get()) {
+    if (const MissionHandler* mission = world->currentMission.get()) {
+      world->timeRemaining += mission->taskTime;
+    }
+  }
   ads::VKT_AdsManager::HideAdaptiveBanner();
   invoke("HideDoubleTimeBox", 5);
 }
@@ -199,7 +208,10 @@ void VKT_GameController::PauseTimerRewarded() {
   cancelInvoke("GameTimer");
   show(Game_Elements.Timer, false);
   show(Game_Elements.UnlimitedTimeBox, true);
-  // open world: the manager's mission timer stops too (useTimer, timerIsRunning false).
+  if (OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get()) {
+    world->useTimer = false;
+    world->timerIsRunning = false;
+  }
   ads::VKT_AdsManager::HideAdaptiveBanner();
   invoke("HideUnlimitedTimeBox", 2);
 }
@@ -269,15 +281,23 @@ void VKT_GameController::CloseTestDriveADPanel() { show(Game_Elements.testDriveB
 // The fuel panels' buttons go to the open world's manager; without one
 // (every other mode) they do nothing.
 void VKT_GameController::GiveFreeFuelWithInter() {
-  // open world: the manager's GiveFreeFuelWithInter.
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->GiveFreeFuelWithInter();
 }
 
 void VKT_GameController::RefillFuelForExtraCash() {
-  // open world: the manager's RefillFuelForExtraCash.
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->RefillFuelForExtraCash();
 }
 
 void VKT_GameController::RefillFuelForAD() {
-  // open world: the manager's RefillFuelForAD, which calls back RefillByAD.
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->RefillFuelForAD();
+}
+
+void VKT_GameController::CloseFuelPanels() {
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->CloseFuelPanels();
+}
+
+void VKT_GameController::RefillFuelForCash() {
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->RefillFuelForCash();
 }
 
 namespace {
@@ -293,7 +313,12 @@ bool hasTemplate(const std::vector<const engine::GameObject*>& templates, int in
 
 void VKT_GameController::ReSpawnTestVehicle(int index) {
   if (!hasTemplate(openWorldPlayers, index)) return;
-  // open world: spawnPos and spawnRot become those of the manager's testCarPos.
+  if (const OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get()) {
+    if (const engine::GameObject* point = world->testCarPos.get()) {
+      spawnPos = point->transform().position();
+      spawnRot = point->transform().rotation();
+    }
+  }
   lastSpawnPlayer = player;
   player.reset();
   startRoutine(PlayerSpawnDelay(index));
@@ -307,11 +332,13 @@ engine::Routine VKT_GameController::PlayerSpawnDelay(int index) {
   if (engine::Rigidbody* body = rb.get()) body->setKinematic(true);
   attachToVehicle();
   co_await engine::WaitSeconds{0.01};
-  // open world: the manager's SetPlayerCar takes the new vehicle over.
+  if (PlayerManager* players = PlayerManager::Instance.get(); players && player) {
+    players->SetPlayerCar(*player);
+  }
   co_await engine::WaitSeconds{0.01};
   if (engine::GameObject* previous = lastSpawnPlayer.get()) engine().destroy(*previous);
   co_await engine::WaitSeconds{0.01};
-  // open world: the manager hides its fuel warning (HandleFuelWarningPanel(false)).
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->HandleFuelWarningPanel(false);
   if (engine::AudioSource* water = SFX_Elements.WaterBGMusicLoops.get();
       water && water->isPlaying()) {
     water->stop();
@@ -323,6 +350,14 @@ engine::Routine VKT_GameController::PlayerSpawnDelay(int index) {
 
 // ---------------------------------------------------------------------------
 // Reposition
+
+bool VKT_GameController::transportRunning() {
+  const OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get();
+  const MissionHandler* mission = world ? world->currentMission.get() : nullptr;
+  return mission && world->isMissionStarted &&
+         mission->missionType == OpenWorldMissionType::Transport_Challange &&
+         mission->gameObject().activeInHierarchy();
+}
 
 void VKT_GameController::ResetPosition() {
   if (mode() == CurrentMode::Stunt) {
@@ -344,13 +379,21 @@ void VKT_GameController::ResetPosition() {
   if (state.isWaterEnter) {
     state.isWaterEnter = false;
     state.dragIncrease = false;
-    // open world: the vehicle's CarHandler hides its water and mud particles.
+    if (engine::GameObject* vehicle = player.get()) {
+      if (auto* car = vehicle->getComponent<CarHandler>()) car->HideWaterAndMud();
+    }
     if (engine::AudioSource* water = SFX_Elements.WaterBGMusicLoops.get();
         water && water->isPlaying()) {
       water->stop();
     }
   }
-  // open world: during an active transport challenge the trolley's lid is raised for 4 s.
+  if (transportRunning()) {
+    if (engine::GameObject* vehicle = player.get()) {
+      if (auto* load = vehicle->getComponentInChildren<TrollyPropsHandler>(true)) {
+        load->HandleRoofCollider(TrollyPropsHandler::kOpenWorldLidSeconds);
+      }
+    }
+  }
 }
 
 void VKT_GameController::RepositionPlayer() {
@@ -360,15 +403,27 @@ void VKT_GameController::RepositionPlayer() {
   }
   engine::GameObject* vehicle = player.get();
   if (engine::Rigidbody* body = rb.get(); vehicle && body) {
-    // open world: an active transport challenge hides the trolley here.
+    if (transportRunning()) {
+      if (auto* trolley = vehicle->getComponent<Trolly>()) trolley->HandleTrollyState(false);
+    }
     body->setVelocity(engine::Vec3::zero());
     vehicle->setActive(false);
   }
   if (engine::GameObject* point = lastSpawnPoint.get(); point && vehicle) {
-    // open world: once a mission has started, currentMissionSpawnPoint is the point instead.
+    const OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get();
+    if (world && world->isMissionStarted && currentMissionSpawnPoint) {
+      point = currentMissionSpawnPoint.get();
+    }
     vehicle->transform().setPosition(point->transform().position());
     vehicle->transform().setRotation(point->transform().rotation());
-    // open world: an active transport challenge straightens the trolley and shows it again.
+    if (transportRunning()) {
+      if (auto* trolley = vehicle->getComponent<Trolly>()) {
+        if (engine::GameObject* cart = trolley->_Trolly.get()) {
+          cart->transform().setLocalRotation(engine::Quat::identity());
+        }
+        trolley->HandleTrollyState(true);
+      }
+    }
     vehicle->setActive(true);
   }
   isRepByAd = false;

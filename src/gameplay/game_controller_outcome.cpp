@@ -12,6 +12,8 @@
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
 #include "gameplay/vkt_game_controller.h"
+#include "openworld/mission_handler.h"
+#include "openworld/open_world_gameplay_manager.h"
 #include "services/analytics_sdk.h"
 #include "state/pref_keys.h"
 #include "state/save_data.h"
@@ -53,9 +55,14 @@ void VKT_GameController::NOSDown() {
 }
 
 void VKT_GameController::NOSUp() {
+  const bool wasBoosting = isNos;
   isNos = false;
   if (engine::AudioSource* sound = NosSfx.get()) sound->stop();
   show(playerNosParticles, false);
+  // The open world's nitrous is one boost a button: it goes once used.
+  if (auto* world = OpenWorld_GameplayManager::Instance.get(); world && wasBoosting) {
+    world->NosButton();
+  }
 }
 
 void VKT_GameController::update() {
@@ -237,7 +244,8 @@ void VKT_GameController::TrollyObjectFalling() {
   }
   if (ObjectCount < kFallenLoadsLost) return;
   if (mode() == CurrentMode::OpenWorld) {
-    // open world: the running transport challenge fails (ChallangeFailed) unless it is over.
+    OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get();
+    if (world && world->isMissionStarted && !world->isMissionOver) world->ChallangeFailed();
     return;
   }
   show(Controlls, false);
@@ -251,11 +259,22 @@ void VKT_GameController::HideObjectFallingWarning() {
 // ---------------------------------------------------------------------------
 // Pause and leaving the level
 
+OpenWorld_GameplayManager* VKT_GameController::raceMission() {
+  OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get();
+  const MissionHandler* mission = world ? world->currentMission.get() : nullptr;
+  return mission && mission->missionType == OpenWorldMissionType::Racing_Challange ? world
+                                                                                    : nullptr;
+}
+
 void VKT_GameController::PauseGame() {
   ads::VKT_AdsManager::ShowInterstitial(config::AD_Placeholders::OnPause, true);
   engine().audio().setPaused(true);
-  // open world: during a racing challenge the race's own pause panel shows instead.
-  show(Game_Elements.PauseMenu, true);
+  if (OpenWorld_GameplayManager* world = raceMission()) {
+    world->toggleRacePause();
+    show(world->racingPausePanel, true);
+  } else {
+    show(Game_Elements.PauseMenu, true);
+  }
   engine().setTimeScale(0);
 }
 
@@ -264,13 +283,17 @@ void VKT_GameController::ResumeGame() {
   engine().audio().setPaused(false);
   ads::VKT_AdsManager::HideAdaptiveBanner();
   ads::VKT_AdsManager::ShowBanner();
-  // open world: during a racing challenge the race's own pause panel hides instead.
-  show(Game_Elements.PauseMenu, false);
+  if (OpenWorld_GameplayManager* world = raceMission()) {
+    world->toggleRacePause();
+    show(world->racingPausePanel, false);
+  } else {
+    show(Game_Elements.PauseMenu, false);
+  }
 }
 
 void VKT_GameController::RetryLevel() {
   if (mode() == CurrentMode::OpenWorld) {
-    // open world: the manager restarts the running mission.
+    if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->Restart_BTN();
     engine().setTimeScale(1);
     engine().audio().setPaused(false);
     show(Game_Elements.PauseMenu, false);

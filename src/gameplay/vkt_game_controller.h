@@ -49,6 +49,8 @@ class Rigidbody;
 
 namespace game {
 
+class OpenWorld_GameplayManager;
+
 class VKT_GameController : public engine::Behaviour<VKT_GameController>, public LevelController {
  public:
   // The controller of the running gameplay scene; set at its start when none is.
@@ -206,6 +208,9 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   void GiveFreeFuelWithInter();
   void RefillFuelForExtraCash();
   void RefillFuelForAD();
+  // The station's refill for coins (the open world's RefillFuelForCash).
+  void RefillFuelForCash();
+  void CloseFuelPanels();
   // Swaps the vehicle for the open world's test vehicle `index` (of openWorldPlayers).
   void ReSpawnTestVehicle(int index);
   // Hide the boxes of the time rewards (5 s and 2 s after them) and the medium rectangle.
@@ -246,6 +251,10 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   static int levelSceneBuildIndex(CurrentMode mode, int level);
 
  private:
+  // An open-world transport challenge is running.
+  static bool transportRunning();
+  // The open world's manager while a race is its current mission; nullptr otherwise.
+  static OpenWorld_GameplayManager* raceMission();
   // Timer_txt shows LevelTime as mm:ss.
   void ShowLevelTime();
   engine::Routine LoadSceneRoutine(std::string sceneName);
