@@ -26,39 +26,15 @@ namespace app {
 
 namespace {
 
-constexpr const char* kScriptHelp =
-    R"(Scripts (--script FILE): one command a line; '#' starts a comment.
-  run SECONDS              advance real time at the target frame rate
-  measure SECONDS          run, timing each frame on the wall clock; print fps and percentiles
-  frames N                 run N frames
-  click PATH               press the button at PATH, e.g. Canvas/Menu/PlayButton
-  back                     press what the back key (Escape) presses: the way back or out
-  key NAME down|up         a key goes down or up (e.g. space, left, escape, w)
-  touch X Y down|move|up   finger 0 at X, Y in reference pixels (1920x1080, origin bottom-left)
-  set-online yes|no        the network is reachable or not
-  expect-scene NAME        the active scene is NAME
-  expect-active PATH yes|no
-  expect-text PATH TEXT    the text at PATH reads TEXT (the rest of the line)
-  wait-active PATH yes|no SECONDS
-                           run until the object at PATH shows (or hides); fails after SECONDS
-  autopilot on|off         the vehicle drives the level's route by itself, or is handed back
-  play-level MODE N        open level N (1-30) of career, cargo, parking or stunt
-  dump-prefs               print the preference store as JSON
-  dump-save                print the saved game as JSON
-  dump-tree                print the loaded scenes' objects and their active flags
-  dump-analytics [KIND]    print the analytics lines written so far (KIND: event,
-                           user_property, progression, ad_revenue)
-  ad-close                 close the full-screen ad on show
-  ad-reward                the player earns the reward of the rewarded ad on show
-  screenshot FILE          write what the window shows as a PNG (windowed runs only)
-  ad-fill FORMAT yes|no    force the ad networks to fill FORMAT or not (interstitial,
-                           rewarded, rewarded_interstitial, app_open, banner, mrec)
-  quit                     end the run
-Paths and texts with spaces may be written in double quotes.
-
-Exit status: 0 when the run ends normally; 1 when an expect-* or click fails
-(the line number and what was found go to standard error); 2 for an unknown
-command, a bad argument, an unreadable script or bad options.)";
+// The script commands come from their table, so the list cannot fall behind.
+std::string scriptHelp() {
+  return "Scripts (--script FILE): one command a line; '#' starts a comment.\n" +
+         scriptCommandHelp() +
+         "Paths and texts with spaces may be written in double quotes.\n\n"
+         "Exit status: 0 when the run ends normally; 1 when an expect-* or click fails\n"
+         "(the line number and what was found go to standard error); 2 for an unknown\n"
+         "command, a bad argument, an unreadable script or bad options.";
+}
 
 // "1280x720" with both sides from 320 to 16384.
 bool parseResolution(const std::string& text, int& width, int& height) {
@@ -230,6 +206,9 @@ int runGame(const RunOptions& options) {
   runner.maxSeconds = options.maxSeconds;
   runner.saveDumper = dumpSave;
   runner.autopilot = [&engine](bool on) { return content::setLevelAutopilot(engine, on); };
+  runner.driveRoute = [&engine](const std::vector<double>& points) {
+    return content::driveRoute(engine, points);
+  };
   runner.playLevel = [&engine](const std::string& mode, int level) {
     return content::playLevel(engine, mode, level);
   };
@@ -278,7 +257,7 @@ int runGame(const RunOptions& options) {
 
 int gameMain(int argc, char** argv) {
   CLI::App cli{"offroad: an off-road driving game", "offroad"};
-  cli.footer(kScriptHelp);
+  cli.footer(scriptHelp());
   RunOptions options;
   int memoryMb = 0;
   cli.set_version_flag("--version", std::string("offroad ") + OFFROAD_VERSION);

@@ -1,41 +1,15 @@
 #pragma once
 // Headless scripts: one command a line, driving a running game the way a
-// player would and checking what it shows.
+// player would and checking what it shows. '#' starts a comment; blank lines
+// are skipped; names and paths with spaces may be written in double quotes.
 //
-//   # comments and blank lines are skipped
-//   run SECONDS            advance real time at the target frame rate
-//   measure SECONDS        run, timing every frame (game and drawing) on the wall
-//                          clock, then print the frame rate and frame-time percentiles
-//   frames N               run N frames
-//   click PATH             press the button at PATH ("Canvas/Menu/PlayButton")
-//   key NAME down|up       a key goes down or up
-//   touch X Y down|move|up finger 0 at reference pixels X, Y
-//   set-online yes|no      the network is reachable or not
-//   expect-scene NAME      the active scene is NAME
-//   expect-active PATH yes|no
-//   expect-text PATH TEXT  the Text at PATH reads TEXT (rest of the line; quotes optional)
-//   wait-active PATH yes|no SECONDS
-//                          run frames until the object at PATH is active (or not);
-//                          fails once SECONDS of real time pass without it
-//   autopilot on|off       the player's vehicle drives the level's route by itself
-//   play-level MODE N      opens level N of MODE (career, cargo, parking, stunt) the way
-//                          level selection does
-//   dump-prefs             the preference store as JSON, to standard output
-//   dump-save              the saved game as JSON, to standard output
-//   dump-tree              the loaded scenes' objects with their active flags
-//   dump-analytics [KIND]  the analytics lines written so far (of KIND: event,
-//                          user_property, progression, ad_revenue), to standard output
-//   ad-close               close the full-screen ad on show
-//   ad-reward              the player earns the reward of the rewarded ad on show
-//   ad-fill FORMAT yes|no  force the ad networks to fill, or not, FORMAT (interstitial,
-//                          rewarded, rewarded_interstitial, app_open, banner, mrec)
-//   screenshot FILE        write what the window shows as a PNG (windowed runs)
-//   quit                   end the run
-//
-// Names and paths with spaces may be written in double quotes.
+// The commands are the rows of one table (script_commands.cpp): each row has
+// its name, its usage line for `--help`, its argument check and its action.
+// A new command is a new row there.
 
 #include <functional>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +54,35 @@ enum class ScriptOutcome {
   Invalid,   // malformed script (exit 2)
 };
 
+class ScriptRunner;
+
+// One script command, as the table holds it.
+struct ScriptCommandRow {
+  const char* name;
+  // The arguments as `--help` shows them ("PATH yes|no SECONDS"); empty for none.
+  const char* usage;
+  // What the command does, for `--help`; '\n' continues on the next line.
+  const char* help;
+  // How many arguments the command takes.
+  int minArguments = 0;
+  int maxArguments = 0;
+  // The last argument is the rest of the line (quoted or not), e.g. a text to
+  // compare; a missing one reads as empty.
+  bool lastIsRestOfLine = false;
+  // Checks the arguments once the count is right; returns what is wrong, or
+  // empty. Null: any words will do.
+  std::string (*check)(const ScriptCommand& command) = nullptr;
+  // Runs the command; returns what went wrong (the script fails with it), or empty.
+  std::string (*action)(ScriptRunner& runner, const ScriptCommand& command) = nullptr;
+};
+
+// Every command a script may use, in the order `--help` lists them.
+std::span<const ScriptCommandRow> scriptCommands();
+// The row named `name`; null for an unknown command.
+const ScriptCommandRow* findScriptCommand(std::string_view name);
+// The command list for `--help`: "  usage   help" a command, aligned.
+std::string scriptCommandHelp();
+
 class ScriptRunner {
  public:
   // `out` receives the dumps; failures go to the log.
@@ -98,6 +101,9 @@ class ScriptRunner {
   // Opens level `level` (1-based) of `mode` for `play-level`; returns what
   // went wrong, empty on success. Unset: the command fails.
   std::function<std::string(const std::string& mode, int level)> playLevel;
+  // Hands the vehicle to the autopilot along straight stretches through
+  // `points` (x, z pairs, metres) for `drive-route`. Unset: the command fails.
+  std::function<std::string(const std::vector<double>& points)> driveRoute;
   // Writes the window's picture for `screenshot`; empty in headless runs.
   std::function<bool(const std::string& file, std::string* error)> screenshot;
 
@@ -109,16 +115,18 @@ class ScriptRunner {
   ScriptOutcome run(const ParsedScript& script);
   static int exitCode(ScriptOutcome outcome);
 
- private:
-  bool execute(const ScriptCommand& command);
-  bool fail(const ScriptCommand& command, const std::string& what);
+  // For the commands' actions.
+  engine::Engine& engine() { return engine_; }
+  std::ostream& out() { return out_; }
+  // Advances `seconds` of real time in frames of the target length.
   void advance(double seconds);
   void advanceFrames(long frames);
+  // Advances `seconds`, timing every frame on the wall clock into lastMeasure.
   void measure(double seconds);
+  // The run reached maxSeconds.
   bool timeIsUp() const;
-  void dumpTree();
-  bool dumpAnalytics(const std::string& kind);
 
+ private:
   engine::Engine& engine_;
   std::ostream& out_;
 };

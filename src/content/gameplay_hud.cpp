@@ -210,6 +210,7 @@ const TextRow kTexts[] = {
     {"FinalComplete", "BalanceLabel", "Balance", {-200, -60}, {560, 80}, 44},
     {"FinalComplete", "BalanceValue", "0", {300, -60}, {320, 80}, 52, kGoldText},
     {"PauseMenu", "ControlsLabel", "Controls", {0, -220}, {600, 60}, 32},
+    {"LevelFailed", "Reason", "", {0, 10}, {800, 70}, 44, kFailRed},
     {"Revive", "ReviveCountdown", "5", {0, -40}, {240, 160}, 120, kGoldText},
     {"CountdownForRewardedInterAd", "CountdownText", "3", {0, -50}, {240, 160}, 120, kGoldText},
     {"LoadingScreen", "Title", "OFF ROAD", {0, 120}, {1400, 200}, 140, kGoldText},
@@ -636,6 +637,7 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
       &componentAt<engine::Text>(canvas, "CountdownForRewardedInterAd/CountdownText");
   controller.rewardedInterSuccessPopUp = &at(canvas, "RewardedInterSuccess");
   controller.NosSfx = &nosSound;
+  controller.FailReasonText = &componentAt<engine::Text>(canvas, "LevelFailed/Reason");
 
   // The rating prompt: it only ever opens in the open world.
   RateUsPanelOptions rate;

@@ -821,7 +821,7 @@ struct SceneRenderer::Impl {
     queue.clear();
     seeThrough.clear();
     sprites.clear();
-    for (const engine::MeshRenderer* renderer : engine.findObjectsOfType<engine::MeshRenderer>()) {
+    for (const engine::MeshRenderer* renderer : engine.renderRegistry().meshRenderers()) {
       if (!renderer->isActiveAndEnabled()) continue;
       const float alpha = renderer->material.color.a;
       if (alpha <= 0) continue;  // wholly clear (a NaN counts as opaque)
@@ -922,14 +922,16 @@ struct SceneRenderer::Impl {
     // The first enabled light on an active object, or the default sun.
     Vec3 lightDirection = kDefaultSunDirection.normalized();
     Color lightColor = Color::white();
-    for (const engine::Light* light : engine.findObjectsOfType<engine::Light>()) {
-      if (!light->isActiveAndEnabled()) continue;
+    const engine::Light* sun = nullptr;
+    for (const engine::Light* light : engine.renderRegistry().lights()) {
+      if (light->isActiveAndEnabled() && (!sun || engine.drawsBefore(*light, *sun))) sun = light;
+    }
+    if (const engine::Light* light = sun) {
       const Vec3 direction = light->transform().forward().normalized();
       const float intensity = std::isfinite(light->intensity) ? light->intensity : 0.0f;
       if (finite(direction) && direction.length() > 0.5f) lightDirection = direction;
       lightColor = {light->color.r * intensity, light->color.g * intensity,
                     light->color.b * intensity, 1};
-      break;
     }
 
     glUseProgram(meshProgram);
@@ -1068,8 +1070,7 @@ struct SceneRenderer::Impl {
   // near; then the see-through meshes beside them, all ordered far to near.
   void queueBlended(const engine::Engine& engine, const View& view) {
     blended.clear();
-    for (const engine::ParticleSystem* system :
-         engine.findObjectsOfType<engine::ParticleSystem>()) {
+    for (const engine::ParticleSystem* system : engine.renderRegistry().particleSystems()) {
       if (!system->isActiveAndEnabled() || system->particles().empty()) continue;
       const std::vector<engine::Particle>& particles = system->particles();
       depthOrder.clear();
@@ -1185,7 +1186,7 @@ struct SceneRenderer::Impl {
   // Each segment is a flat ribbon `width` metres wide, turned to face the camera.
   void drawLines(const engine::Engine& engine, const View& view) {
     lineVertices.clear();
-    for (const engine::LineRenderer* line : engine.findObjectsOfType<engine::LineRenderer>()) {
+    for (const engine::LineRenderer* line : engine.renderRegistry().lines()) {
       if (!line->isActiveAndEnabled() || line->positions.size() < 2) continue;
       if (!(line->width > 0) || !std::isfinite(line->width)) {
         if (!(line->width == 0) && !warnedLine) {
@@ -1341,7 +1342,7 @@ void SceneRenderer::Impl::drawPictures(const engine::Engine& engine) {
   GLint framebuffer = 0, viewport[4] = {};
   bool drew = false;
   const SceneDrawStats screenStats = stats;
-  for (const engine::Camera* camera : engine.findObjectsOfType<engine::Camera>(true)) {
+  for (const engine::Camera* camera : engine.renderRegistry().cameras()) {
     const std::shared_ptr<engine::RenderTexture>& target = camera->targetTexture;
     if (!target || target->name.empty()) continue;
     Picture& picture = pictures[target->name];

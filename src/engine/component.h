@@ -28,6 +28,7 @@
 namespace engine {
 
 class Collider;
+class Collider2D;
 class Engine;
 class GameObject;
 class Rigidbody;
@@ -75,6 +76,9 @@ class Component : public Object {
   virtual void onTriggerEnter(Collider&) {}
   virtual void onTriggerExit(Collider&) {}
   virtual void onCollisionEnter(const Collision&) {}
+  // The 2D physics' reports (physics2d/collider2d.h).
+  virtual void onTriggerEnter2D(Collider2D&) {}
+  virtual void onCollisionEnter2D(Collider2D&) {}
   // True when the app goes to the background, false when it comes back.
   virtual void onApplicationPause(bool /*paused*/) {}
 

@@ -9,12 +9,9 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
-#include "gameplay/trolly.h"
 #include "gameplay/vkt_game_controller.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "kits/vehicle/vehicle_kit_settings.h"
-#include "openworld/car_handler.h"
-#include "openworld/mission_handler.h"
 #include "openworld/open_world_gameplay_manager.h"
 #include "openworld/player_manager.h"
 
@@ -45,6 +42,7 @@ std::function<void()> whileAlive(VKT_GameController& controller, Operation opera
 // Revive (lost parking level)
 
 void VKT_GameController::ReviveCountdownPanel() {
+  run_.advance(RunPhase::Panels);
   show(Game_Elements.Revive, true);
   if (ads::VKT_AdsManager::IsRewardedInterstitialAvailable()) {
     reviveCountdown_ = startRoutine(ReviveCountdownStart());
@@ -80,6 +78,7 @@ void VKT_GameController::OneMoreChance() {
   show(player, true);
   show(Controlls, true);
   GameManager::Instance().GameStatus.reset();
+  run_.revive();
   // The music and the level timer stay off for the rest of the level.
   RepositionPlayer();
 }
@@ -88,6 +87,7 @@ void VKT_GameController::OneMoreChance() {
 // Double reward (completed level)
 
 void VKT_GameController::StartCountdownPanel() {
+  run_.advance(RunPhase::Panels);
   show(CountdownForRewardedInterAd, true);
   if (ads::VKT_AdsManager::IsRewardedInterstitialAvailable()) {
     doubleRewardCountdown_ = startRoutine(countdownStart());
@@ -149,9 +149,7 @@ void VKT_GameController::NoNetPanelDeactive() { show(Game_Elements.NoNetBox, fal
 void VKT_GameController::RepPanelDeactive() { show(Game_Elements.RepositionedBox, false); }
 
 void VKT_GameController::EnableRepairButton() {
-  if (mode() == CurrentMode::OpenWorld && remoteBool(config::AD_Placeholders::IsRepairBtn)) {
-    show(Game_Elements.RepairButton, true);
-  }
+  if (modePart().offersRepair()) show(Game_Elements.RepairButton, true);
 }
 
 void VKT_GameController::DisableRepairButton() { show(Game_Elements.RepairButton, false); }
@@ -173,18 +171,14 @@ void offerVideo(VKT_GameController& controller, std::function<void()> reward) {
 }  // namespace
 
 void VKT_GameController::DoubleTimeVideo() {
-  if (mode() != CurrentMode::OpenWorld) return;
+  if (!modePart().offersDoubleTime()) return;
   offerVideo(*this, whileAlive(*this, &VKT_GameController::DoubleTimeRewarded));
 }
 
 void VKT_GameController::DoubleTimeRewarded() {
   show(Game_Elements.doubleTimeBtn, false);
   show(Game_Elements.doubleTimeBox, true);
-  if (OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get()) {
-    if (const MissionHandler* mission = world->currentMission.get()) {
-      world->timeRemaining += mission->taskTime;
-    }
-  }
+  modePart().doubleTimeRewarded();
   ads::VKT_AdsManager::HideAdaptiveBanner();
   invoke("HideDoubleTimeBox", 5);
 }
@@ -196,7 +190,7 @@ void VKT_GameController::HideDoubleTimeBox() {
 
 void VKT_GameController::TimerPauseVideo() {
   // Too late for the video once the last two seconds run.
-  if (mode() != CurrentMode::OpenWorld && LevelTime <= 2) {
+  if (!modePart().offersUnlimitedTime(LevelTime)) {
     ShowNoVideoBox();
     return;
   }
@@ -208,10 +202,7 @@ void VKT_GameController::PauseTimerRewarded() {
   cancelInvoke("GameTimer");
   show(Game_Elements.Timer, false);
   show(Game_Elements.UnlimitedTimeBox, true);
-  if (OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get()) {
-    world->useTimer = false;
-    world->timerIsRunning = false;
-  }
+  modePart().timerStopped();
   ads::VKT_AdsManager::HideAdaptiveBanner();
   invoke("HideUnlimitedTimeBox", 2);
 }
@@ -292,12 +283,12 @@ void VKT_GameController::RefillFuelForAD() {
   if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->RefillFuelForAD();
 }
 
-void VKT_GameController::CloseFuelPanels() {
-  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->CloseFuelPanels();
-}
-
 void VKT_GameController::RefillFuelForCash() {
   if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->RefillFuelForCash();
+}
+
+void VKT_GameController::CloseFuelPanels() {
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->CloseFuelPanels();
 }
 
 namespace {
@@ -351,16 +342,8 @@ engine::Routine VKT_GameController::PlayerSpawnDelay(int index) {
 // ---------------------------------------------------------------------------
 // Reposition
 
-bool VKT_GameController::transportRunning() {
-  const OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get();
-  const MissionHandler* mission = world ? world->currentMission.get() : nullptr;
-  return mission && world->isMissionStarted &&
-         mission->missionType == OpenWorldMissionType::Transport_Challange &&
-         mission->gameObject().activeInHierarchy();
-}
-
 void VKT_GameController::ResetPosition() {
-  if (mode() == CurrentMode::Stunt) {
+  if (modePart().freeResets()) {
     RepositionPlayer();
   } else if (resetNum >= 2) {
     ShowRewardedVideo();
@@ -373,27 +356,7 @@ void VKT_GameController::ResetPosition() {
       }
     }
   }
-
-  if (mode() != CurrentMode::OpenWorld) return;
-  GameManager& state = GameManager::Instance();
-  if (state.isWaterEnter) {
-    state.isWaterEnter = false;
-    state.dragIncrease = false;
-    if (engine::GameObject* vehicle = player.get()) {
-      if (auto* car = vehicle->getComponent<CarHandler>()) car->HideWaterAndMud();
-    }
-    if (engine::AudioSource* water = SFX_Elements.WaterBGMusicLoops.get();
-        water && water->isPlaying()) {
-      water->stop();
-    }
-  }
-  if (transportRunning()) {
-    if (engine::GameObject* vehicle = player.get()) {
-      if (auto* load = vehicle->getComponentInChildren<TrollyPropsHandler>(true)) {
-        load->HandleRoofCollider(TrollyPropsHandler::kOpenWorldLidSeconds);
-      }
-    }
-  }
+  modePart().afterReset();
 }
 
 void VKT_GameController::RepositionPlayer() {
@@ -403,27 +366,12 @@ void VKT_GameController::RepositionPlayer() {
   }
   engine::GameObject* vehicle = player.get();
   if (engine::Rigidbody* body = rb.get(); vehicle && body) {
-    if (transportRunning()) {
-      if (auto* trolley = vehicle->getComponent<Trolly>()) trolley->HandleTrollyState(false);
-    }
     body->setVelocity(engine::Vec3::zero());
     vehicle->setActive(false);
   }
-  if (engine::GameObject* point = lastSpawnPoint.get(); point && vehicle) {
-    const OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get();
-    if (world && world->isMissionStarted && currentMissionSpawnPoint) {
-      point = currentMissionSpawnPoint.get();
-    }
+  if (engine::GameObject* point = modePart().repositionPoint(); point && vehicle) {
     vehicle->transform().setPosition(point->transform().position());
     vehicle->transform().setRotation(point->transform().rotation());
-    if (transportRunning()) {
-      if (auto* trolley = vehicle->getComponent<Trolly>()) {
-        if (engine::GameObject* cart = trolley->_Trolly.get()) {
-          cart->transform().setLocalRotation(engine::Quat::identity());
-        }
-        trolley->HandleTrollyState(true);
-      }
-    }
     vehicle->setActive(true);
   }
   isRepByAd = false;

@@ -341,7 +341,11 @@ void TriggerWork::onWater() {
   playSound(WaterSplashSound);
   if (openWorld()) return;
   setControlsActive(false);
-  GameManager::Instance().GameLoose(0);
+  if (VKT_GameController* level = VKT_GameController::instance.get()) {
+    level->LoseLevel(LossCause::FellOff);
+  } else {
+    GameManager::Instance().GameLoose(0);
+  }
 }
 
 void TriggerWork::onRoadWater(engine::Collider& other) {

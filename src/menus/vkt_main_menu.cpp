@@ -120,7 +120,13 @@ void VKT_MainMenu::InitializeUI() {
   if (saveDataInstance && showcases) {
     const int index = saveDataInstance->UnlockCar;
     if (index >= 0 && index < showcases->childCount()) {
-      showcases->child(index).setActive(true);
+      // A showcase that is also a menu model stays for DelayEnableCar, so
+      // the stage never shows another vehicle before the one driven.
+      engine::GameObject& showcase = showcases->child(index);
+      const bool menuModel = std::any_of(players.begin(), players.end(), [&](const auto& model) {
+        return model.get() == &showcase;
+      });
+      if (!menuModel) showcase.setActive(true);
     } else {
       engine::log::warning("main menu: no showcase for UnlockCar " + std::to_string(index));
     }

@@ -4,20 +4,14 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "kits/minimap/minimap.h"
+#include "kits/racing/race_manager.h"
+#include "kits/racing/racer_progress.h"
 #include "openworld/mission_handler.h"
 #include "openworld/open_world_gameplay_manager.h"
 #include "openworld/player_manager.h"
 
-#if __has_include("kits/racing/race_manager.h")
-#include "kits/racing/race_manager.h"
-#include "kits/minimap/minimap.h"
-#include "kits/racing/racer_progress.h"
-#define OFFROAD_HAS_RACING_KIT 1
-#endif
-
 namespace game {
-
-#ifdef OFFROAD_HAS_RACING_KIT
 
 void OpenWorld_GameplayManager::raceSetPlayerCar(engine::GameObject& car) {
   if (kits::RaceManager* race = raceManager.get()) race->SetPlayerCar(car);
@@ -90,17 +84,5 @@ void OpenWorld_GameplayManager::markGoal(const MissionHandler* mission) {
   if (goal) map->AddMarker(kits::MinimapMarkerKind::Goal, *goal, true);
 }
 
-#else
-
-void OpenWorld_GameplayManager::raceSetPlayerCar(engine::GameObject&) {}
-void OpenWorld_GameplayManager::startRace(MissionHandler&) {
-  engine::log::error("OpenWorld_GameplayManager: this build has no racing kit");
-}
-void OpenWorld_GameplayManager::HandleRaceScripts(bool) {}
-void OpenWorld_GameplayManager::endRaceScripts() {}
-void OpenWorld_GameplayManager::toggleRacePause() {}
-void OpenWorld_GameplayManager::markGoal(const MissionHandler*) {}
-
-#endif
 
 }  // namespace game

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/log.h"
+#include "engine/storage/durable_file.h"
+#include "engine/storage/json_text.h"
 
 namespace services {
 namespace {
@@ -190,8 +191,8 @@ engine::Vec2 adPanelOffset(AdFormat format, AdPosition position) {
 AdNetworkSettings parseAdNetworkSettings(std::string_view text, std::string_view fileName,
                                          std::string_view network) {
   AdNetworkSettings settings;
-  const auto root = nlohmann::json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
+  nlohmann::json root;
+  if (!engine::parseJsonText(text, root) || !root.is_object()) {
     engine::log::error(std::string(fileName) + ": not a JSON object; using the default " +
                        std::string(network) + " ad network settings");
     return settings;
@@ -218,15 +219,13 @@ AdNetworkSettings parseAdNetworkSettings(std::string_view text, std::string_view
 
 AdNetworkSettings loadAdNetworkSettings(const std::filesystem::path& file,
                                         std::string_view network) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    engine::log::error(file.string() + ": cannot be read; using the default " +
-                       std::string(network) + " ad network settings");
+  std::string text, error;
+  if (engine::readFileBytes(file, text, &error) != engine::ReadStatus::Ok) {
+    engine::log::error(file.string() + ": cannot be read (" + (error.empty() ? "missing" : error) +
+                       "); using the default " + std::string(network) + " ad network settings");
     return {};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseAdNetworkSettings(text.str(), file.string(), network);
+  return parseAdNetworkSettings(text, file.string(), network);
 }
 
 // --- AdNetwork ---

@@ -17,6 +17,8 @@ namespace game {
 class LevelController {
  public:
   virtual void OnLevelCheck(int reasonIndex) = 0;
+  // The running level is already won or lost: a later loss is refused.
+  virtual bool HasOutcome() const { return false; }
 
  protected:
   ~LevelController() = default;
@@ -61,7 +63,8 @@ class GameManager {
 
   // An objective is done; every call completes the level (reason 0).
   void TaskComplete();
-  // The level is lost for `reasonIndex`; a second call while lost only logs.
+  // The level is lost for `reasonIndex`; a second call while lost, or a call
+  // once the level has its outcome, only logs.
   void GameLoose(int reasonIndex);
 
   // The gameplay controller registers itself when it is created; it reads as

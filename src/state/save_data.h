@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/storage/json_record.h"
@@ -91,6 +92,19 @@ struct SaveData {
   // Pads with false or cuts each completion array to kLevelsPerMode entries;
   // returns whether anything had to change.
   bool normalizeLevelArrays();
+  // Brings every counter into its range: coins at least 0, each mode's
+  // highest unlocked level from 1 to kLevelsPerMode + 1 (all completed), the
+  // vehicle indices to a vehicle. Adds a line per change to `fixes`.
+  void clampToRanges(std::vector<std::string>& fixes);
 };
+
+// Reads stored text over `record` (members the text lacks keep their values),
+// keeping every member that reads: one of the wrong type or range keeps the
+// record's value and is described in `problems`. Then the completion arrays
+// are made kLevelsPerMode long and the counters brought into range, each
+// change described in `fixes`. Returns false, leaving the record unchanged,
+// only when the text is not a JSON object (*error says why).
+bool readSaveRecord(std::string_view text, SaveData& record, std::vector<std::string>& problems,
+                    std::vector<std::string>& fixes, std::string* error = nullptr);
 
 }  // namespace game

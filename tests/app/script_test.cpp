@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "engine/engine.h"
@@ -68,6 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"playLevelPastTheEnd", "play-level cargo 31\n", 1, "1 to 30"},
                       ParseCase{"unterminatedQuote", "\n\nclick \"Canvas/Play\n", 3, "quote"}),
     [](const auto& info) { return info.param.name; });
+
+// Every row of the command table is listed by --help once, under its own
+// name, and a script made of each command's usage words is read by the row
+// of that name (the table and the parser cannot drift apart).
+TEST(ScriptCommandTableTest, EachRowIsListedOnceAndFoundByItsName) {
+  const std::string help = "\n" + scriptCommandHelp();
+  std::set<std::string> names;
+  for (const ScriptCommandRow& row : scriptCommands()) {
+    EXPECT_TRUE(names.insert(row.name).second) << "two rows named " << row.name;
+    EXPECT_EQ(findScriptCommand(row.name), &row);
+    EXPECT_THAT(help, ::testing::HasSubstr(std::string("\n  ") + row.name + " "))
+        << row.name << " is missing from the help";
+    EXPECT_NE(row.action, nullptr) << row.name;
+    EXPECT_LE(row.minArguments, row.maxArguments) << row.name;
+  }
+  EXPECT_EQ(findScriptCommand("fly"), nullptr);
+}
 
 TEST(ParseScriptTest, QuotedPathsAndTextsKeepTheirSpaces) {
   ParsedScript script = parseScript(

@@ -64,6 +64,24 @@ TEST(InputTest, TouchPhasesAndThePrimaryPointer) {
   EXPECT_EQ(input.touchCount(), 0);
 }
 
+TEST(InputTest, ATouchTapWithinOneFrameBeginsThenEndsInTheNext) {
+  Input input;
+  input.queueTouch(0, {100, 50}, TouchPhase::Began);
+  input.queueTouch(0, {100, 50}, TouchPhase::Ended);
+  input.beginFrame();
+  ASSERT_EQ(input.touchCount(), 1);
+  EXPECT_EQ(input.touch(0).phase, TouchPhase::Began);
+  EXPECT_TRUE(input.pointerDown());
+  EXPECT_FALSE(input.pointerUp());
+  input.beginFrame();
+  ASSERT_EQ(input.touchCount(), 1);
+  EXPECT_EQ(input.touch(0).phase, TouchPhase::Ended);
+  EXPECT_TRUE(input.pointerUp());
+  EXPECT_FALSE(input.pointerHeld());
+  input.beginFrame();
+  EXPECT_EQ(input.touchCount(), 0);
+}
+
 TEST(InputTest, AxesComeFromKeysUnlessSet) {
   Input input;
   input.queueKey("left", true);

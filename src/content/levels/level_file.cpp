@@ -6,6 +6,7 @@
 #include "content/levels/level_reader.h"
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
+#include "engine/storage/json_text.h"
 #include "gameplay/game_tutorial.h"
 
 namespace content {
@@ -537,8 +538,8 @@ std::string_view toString(PropKind kind) { return kPropNames.nameOf(kind); }
 
 LevelSpec parseLevel(const std::string& text, const std::string& file, game::CurrentMode mode,
                      int number) {
-  Json root = Json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
+  Json root;
+  if (!engine::parseJsonText(text, root) || !root.is_object()) {
     engine::log::error(file + ": is not a JSON object; using the practice track");
     LevelSpec level = placeholderLevel(mode, number);
     level.file = file;

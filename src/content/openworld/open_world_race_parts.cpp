@@ -1,19 +1,13 @@
 #include "content/openworld/open_world_race_parts.h"
 
-#include <algorithm>
-
 #include "engine/engine.h"
 #include "engine/ui.h"
-#include "openworld/mission_handler.h"
-#include "openworld/open_world_gameplay_manager.h"
-#include "openworld/player_manager.h"
-
-#if __has_include("kits/racing/race_manager.h")
 #include "kits/minimap/minimap.h"
 #include "kits/racing/race_hud.h"
 #include "kits/racing/race_manager.h"
-#define OFFROAD_HAS_RACING_KIT 1
-#endif
+#include "openworld/mission_handler.h"
+#include "openworld/open_world_gameplay_manager.h"
+#include "openworld/player_manager.h"
 
 namespace content {
 
@@ -51,8 +45,6 @@ void buildRaceTrack(GameObject& missionObject, game::MissionHandler& mission,
   mission.raceOpponents = spec.race->opponents;
   mission.raceSkill = spec.race->skill;
 }
-
-#ifdef OFFROAD_HAS_RACING_KIT
 
 void buildRaceAssets(engine::Scene& scene, game::OpenWorld_GameplayManager& manager,
                      const std::vector<const GameObject*>& vehicles) {
@@ -106,23 +98,5 @@ void buildMinimap(engine::Scene& scene, game::OpenWorld_GameplayManager& manager
   }
 }
 
-#else
-
-void buildRaceAssets(engine::Scene& scene, game::OpenWorld_GameplayManager& manager,
-                     const std::vector<const GameObject*>&) {
-  GameObject& assets = scene.createObject("RSGK_Assets");
-  manager.RSGK_Assets = &assets;
-  assets.setActive(false);
-}
-
-void buildMinimap(engine::Scene& scene, game::OpenWorld_GameplayManager& manager,
-                  game::PlayerManager& players, const OpenWorldSpec&) {
-  GameObject& canvas = scene.createObject("MinimapCanvas");
-  canvas.addComponent<engine::Canvas>();
-  manager.minimapCanvas = &canvas;
-  players.miniMapPlayerIndicator = &scene.createObject("MiniMapPlayerIndicator");
-}
-
-#endif
 
 }  // namespace content

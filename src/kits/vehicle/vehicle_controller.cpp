@@ -128,7 +128,13 @@ void VehicleController::fixedUpdate() {
 }
 
 void VehicleController::applyGameStateHooks(VehicleInput& in, float& drive, float& braking) {
-  const game::GameManager& state = game::GameManager::Instance();
+  struct Flags {
+    bool dragIncrease = false, isWaterEnter = false, AutoBack = false;
+  } state;
+  if (followsGameState) {
+    const game::GameManager& game = game::GameManager::Instance();
+    state = {game.dragIncrease, game.isWaterEnter, game.AutoBack};
+  }
   float drag;
   if (currentMode == game::CurrentMode::Stunt) {
     if (state.dragIncrease) {

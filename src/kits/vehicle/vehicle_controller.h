@@ -14,6 +14,8 @@
 //   other vehicles:
 //     dragIncrease → 2;  isWaterEnter → 1;  otherwise 0.1 with throttle > 0, else 1
 // and then, while AutoBack is set, it drives in reverse at throttle 0.7.
+// A vehicle that does not follow the game state (an opponent) reads the
+// flags as all clear.
 //
 // Units: metres, kilograms, seconds, newtons; speeds shown in km/h.
 // The vehicle's object must carry an engine::Rigidbody; its forward is +Z,
@@ -101,6 +103,9 @@ class VehicleController : public engine::Behaviour<VehicleController> {
   bool canControl = true;     // false: the player's input is ignored (the game's hooks still act)
   bool engineRunning = true;  // false: no drive (brakes and steering still work)
   bool raisesJeepEvents = true;  // damage and repair raise VehicleEvents (off for AI vehicles)
+  // false: the game state's driving flags (finish braking, water, AutoBack)
+  // leave this vehicle alone; they are the player's (off for AI vehicles).
+  bool followsGameState = true;
 
   // --- Fuel ---
   float fuelTankCapacity = 60;       // litres

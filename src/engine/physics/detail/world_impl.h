@@ -125,6 +125,19 @@ struct RayIgnore {
   }
 };
 
+// World position, rotation and scale of an object in one walk up its parents
+// (the composition Transform uses, without walking the chain three times).
+struct WorldPose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+WorldPose worldPoseOf(const GameObject& object);
+
+inline Rigidbody* bodyOf(const ColliderRecord& record) {
+  return record.body ? record.body->body : nullptr;
+}
+
 class WorldImpl {
  public:
   explicit WorldImpl(Engine& engine);
