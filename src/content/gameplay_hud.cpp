@@ -163,8 +163,9 @@ const PanelRow kPanels[] = {
     dialog("RewardedInterSuccess", kDialogSmall, "REWARD EARNED!",
            "Your coins for this level are doubled.", kGoldText),
     // The open world's panels.
-    dialog("FuelRefill", kDialogSmall, "OUT OF FUEL", "Refill your tank to keep driving."),
-    dialog("FuelRefillByAd", kDialogSmall, "FREE FUEL", "Watch a short video to fill your tank."),
+    dialog("FuelRefill", kDialogSmall, "FUEL STATION", "Fill up your tank here for coins."),
+    dialog("FuelRefillByAd", kDialogSmall, "OUT OF FUEL",
+           "Watch a short video for a full tank, or take a few litres to reach a station."),
     dialog("TestDriveByAd", kDialogSmall, "TEST DRIVE", "Watch a short video to try this vehicle."),
     dialog("NoCash", kDialogSmall, "NOT ENOUGH COINS", "Complete more levels to earn coins."),
     // Over everything while the level loads.
@@ -240,7 +241,8 @@ const HudButton kButtons[] = {
     // The time offers beside the timer (shown by the game).
     {"HUD", "UnlimitedTime", "No Limit", {260, 475}, {160, 90}, L::Offer, T::Controller,
      "TimerPauseVideo", false},
-    {"HUD", "DoubleTime", "2x Time", {440, 475}, {160, 90}, L::Offer, T::None, "", false},
+    {"HUD", "DoubleTime", "2x Time", {440, 475}, {160, 90}, L::Offer, T::Controller,
+     "DoubleTimeVideo", false},
     // The touch controls: steering bottom left, pedals bottom right, both
     // clear of the banner along the bottom edge.
     {"Controls", "SteerLeft", "Left", {-800, -320}, {220, 220}, L::Steer, T::None, ""},
@@ -303,6 +305,21 @@ const HudButton kButtons[] = {
      T::Controller, "ContinueRegular"},
     {"RewardedInterSuccess", "Close", "X", {395, 245}, {80, 80}, L::Danger, T::Controller,
      "CloseSuccessPanel"},
+    // The open world's fuel and test-drive panels.
+    {"FuelRefill", "FillUp", "Fill Up", {-200, -150}, {340, 110}, L::Primary, T::Controller,
+     "RefillFuelForCash"},
+    {"FuelRefill", "NoThanks", "No Thanks", {200, -150}, {340, 110}, L::Secondary,
+     T::Controller, "CloseFuelPanels"},
+    {"FuelRefillByAd", "WatchVideo", "Full Tank (video)", {0, -60}, {520, 100}, L::Offer,
+     T::Controller, "RefillFuelForAD"},
+    {"FuelRefillByAd", "FewLitres", "A Few Litres", {-200, -190}, {340, 100}, L::Secondary,
+     T::Controller, "GiveFreeFuelWithInter"},
+    {"FuelRefillByAd", "BuyFuel", "Buy a Tank", {200, -190}, {340, 100}, L::Secondary,
+     T::Controller, "RefillFuelForExtraCash"},
+    {"TestDriveByAd", "Try", "Try It (video)", {-200, -150}, {340, 110}, L::Offer, T::Controller,
+     "TestDriveADClicked"},
+    {"TestDriveByAd", "NoThanks", "No Thanks", {200, -150}, {340, 110}, L::Secondary,
+     T::Controller, "CloseTestDriveADPanel"},
 };
 // clang-format on
 

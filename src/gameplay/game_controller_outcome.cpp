@@ -75,9 +75,11 @@ void VKT_GameController::NOSDown() {
 }
 
 void VKT_GameController::NOSUp() {
+  const bool wasBoosting = isNos;
   isNos = false;
   if (engine::AudioSource* sound = NosSfx.get()) sound->stop();
   show(playerNosParticles, false);
+  if (wasBoosting) modePart().nitrousUsed();
 }
 
 void VKT_GameController::fixedUpdate() {

@@ -102,6 +102,8 @@ VKT_GameController::VKT_GameController() {
   registerOperation("GiveFreeFuelWithInter", &C::GiveFreeFuelWithInter);
   registerOperation("RefillFuelForExtraCash", &C::RefillFuelForExtraCash);
   registerOperation("RefillFuelForAD", &C::RefillFuelForAD);
+  registerOperation("RefillFuelForCash", &C::RefillFuelForCash);
+  registerOperation("CloseFuelPanels", &C::CloseFuelPanels);
 }
 
 // ---------------------------------------------------------------------------

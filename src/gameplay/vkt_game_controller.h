@@ -213,6 +213,9 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   void GiveFreeFuelWithInter();
   void RefillFuelForExtraCash();
   void RefillFuelForAD();
+  // The station's refill for coins (the open world's RefillFuelForCash).
+  void RefillFuelForCash();
+  void CloseFuelPanels();
   // Swaps the vehicle for the open world's test vehicle `index` (of openWorldPlayers).
   void ReSpawnTestVehicle(int index);
   // Hide the boxes of the time rewards (5 s and 2 s after them) and the medium rectangle.
