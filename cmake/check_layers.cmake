@@ -5,9 +5,11 @@
 # the check fails. Headers of the system and of libraries are not looked at.
 #
 #   engine  <-  kits, services  <-  state  <-  config  <-  ads, effects
-#           <-  gameplay, menus, drawline  <-  openworld  <-  content  <-  app
-# The desktop front end knows the engine only; menus never reach into the
-# gameplay (they meet it through the game state's LevelController).
+#           <-  gameplay + openworld, menus, drawline  <-  content  <-  app
+# The level gameplay and the open world are one layer: the open world's mode
+# part and manager call each other. The desktop front end knows the engine
+# only; menus never reach into the gameplay (they meet it through the game
+# state's LevelController).
 
 if(NOT SRC)
   message(FATAL_ERROR "check_layers: pass -DSRC=<the src folder>")
@@ -22,7 +24,7 @@ set(allowed_state engine)
 set(allowed_config engine services state)
 set(allowed_ads engine services state config)
 set(allowed_effects engine state)
-set(allowed_gameplay ${game_base})
+set(allowed_gameplay ${game_base} openworld)
 set(allowed_menus ${game_base})
 set(allowed_drawline ${game_base})
 set(allowed_openworld ${game_base} gameplay)
