@@ -111,8 +111,7 @@ void dumpTree(engine::Engine& engine, std::ostream& out) {
     for (int i = 0; i < object.childCount(); ++i) self(self, object.child(i), depth + 1);
   };
   for (engine::Scene* scene : engine.loadedScenes()) {
-    out << "scene " << scene->name() << (scene == &engine.activeScene() ? " (active)" : "")
-        << "\n";
+    out << "scene " << scene->name() << (scene == &engine.activeScene() ? " (active)" : "") << "\n";
     for (const auto& root : scene->roots()) dump(dump, *root, 1);
   }
 }
@@ -135,84 +134,79 @@ services::ServiceHub* adNetworks(std::string& problem) {
 // The table ----------------------------------------------------------------
 
 const std::array kCommands = {
-    ScriptCommandRow{
-        .name = "run",
-        .usage = "SECONDS",
-        .help = "advance real time at the target frame rate",
-        .minArguments = 1,
-        .maxArguments = 1,
-        .check = secondsAtLeastZero,
-        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-          r.advance(number(c.arguments[0]));
-          return "";
-        }},
-    ScriptCommandRow{
-        .name = "measure",
-        .usage = "SECONDS",
-        .help = "run, timing each frame on the wall clock; print fps and percentiles",
-        .minArguments = 1,
-        .maxArguments = 1,
-        .check = secondsAtLeastZero,
-        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-          r.measure(number(c.arguments[0]));
-          r.out() << "measure: " << describe(r.lastMeasure) << "\n";
-          return "";
-        }},
-    ScriptCommandRow{
-        .name = "frames",
-        .usage = "N",
-        .help = "run N frames",
-        .minArguments = 1,
-        .maxArguments = 1,
-        .check = [](const ScriptCommand& c) -> std::string {
-          long whole = 0;
-          if (parseCount(c.arguments[0], whole)) return "";
-          return "frames needs a whole number >= 0, got '" + c.arguments[0] + "'";
-        },
-        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-          r.advanceFrames(count(c.arguments[0]));
-          return "";
-        }},
-    ScriptCommandRow{
-        .name = "click",
-        .usage = "PATH",
-        .help = "press the button at PATH, e.g. Canvas/Menu/PlayButton",
-        .minArguments = 1,
-        .maxArguments = 1,
-        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-          std::string problem;
-          engine::GameObject* object = objectAt(r.engine(), c.arguments[0], problem);
-          if (!object) return problem;
-          if (!object->activeInHierarchy()) return "the object is inactive";
-          auto* button = object->getComponent<engine::Button>();
-          if (!button) return "the object has no button";
-          if (!button->click()) return "the button is not interactable";
-          return "";
-        }},
-    ScriptCommandRow{
-        .name = "back",
-        .usage = "",
-        .help = "press what the back key (Escape) presses: the way back or out",
-        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
-          engine::Button* button = engine::cancelButton(r.engine());
-          if (!button) return "nothing on screen to go back with";
-          r.out() << "back: " << button->gameObject().path() << "\n";
-          button->click();
-          return "";
-        }},
-    ScriptCommandRow{
-        .name = "key",
-        .usage = "NAME down|up",
-        .help = "a key goes down or up (e.g. space, left, escape, w)",
-        .minArguments = 2,
-        .maxArguments = 2,
-        .check = [](const ScriptCommand& c) {
-          return needOneOf(c, c.arguments[1], {"down", "up"}, "down or up");
-        },
-        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-          r.engine().input().queueKey(c.arguments[0], c.arguments[1] == "down");
-          return "";
-        }},
+    ScriptCommandRow{.name = "run",
+                     .usage = "SECONDS",
+                     .help = "advance real time at the target frame rate",
+                     .minArguments = 1,
+                     .maxArguments = 1,
+                     .check = secondsAtLeastZero,
+                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+                       r.advance(number(c.arguments[0]));
+                       return "";
+                     }},
+    ScriptCommandRow{.name = "measure",
+                     .usage = "SECONDS",
+                     .help = "run, timing each frame on the wall clock; print fps and percentiles",
+                     .minArguments = 1,
+                     .maxArguments = 1,
+                     .check = secondsAtLeastZero,
+                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+                       r.measure(number(c.arguments[0]));
+                       r.out() << "measure: " << describe(r.lastMeasure) << "\n";
+                       return "";
+                     }},
+    ScriptCommandRow{.name = "frames",
+                     .usage = "N",
+                     .help = "run N frames",
+                     .minArguments = 1,
+                     .maxArguments = 1,
+                     .check = [](const ScriptCommand& c) -> std::string {
+                       long whole = 0;
+                       if (parseCount(c.arguments[0], whole)) return "";
+                       return "frames needs a whole number >= 0, got '" + c.arguments[0] + "'";
+                     },
+                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+                       r.advanceFrames(count(c.arguments[0]));
+                       return "";
+                     }},
+    ScriptCommandRow{.name = "click",
+                     .usage = "PATH",
+                     .help = "press the button at PATH, e.g. Canvas/Menu/PlayButton",
+                     .minArguments = 1,
+                     .maxArguments = 1,
+                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+                       std::string problem;
+                       engine::GameObject* object = objectAt(r.engine(), c.arguments[0], problem);
+                       if (!object) return problem;
+                       if (!object->activeInHierarchy()) return "the object is inactive";
+                       auto* button = object->getComponent<engine::Button>();
+                       if (!button) return "the object has no button";
+                       if (!button->click()) return "the button is not interactable";
+                       return "";
+                     }},
+    ScriptCommandRow{.name = "back",
+                     .usage = "",
+                     .help = "press what the back key (Escape) presses: the way back or out",
+                     .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+                       engine::Button* button = engine::cancelButton(r.engine());
+                       if (!button) return "nothing on screen to go back with";
+                       r.out() << "back: " << button->gameObject().path() << "\n";
+                       button->click();
+                       return "";
+                     }},
+    ScriptCommandRow{.name = "key",
+                     .usage = "NAME down|up",
+                     .help = "a key goes down or up (e.g. space, left, escape, w)",
+                     .minArguments = 2,
+                     .maxArguments = 2,
+                     .check =
+                         [](const ScriptCommand& c) {
+                           return needOneOf(c, c.arguments[1], {"down", "up"}, "down or up");
+                         },
+                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+                       r.engine().input().queueKey(c.arguments[0], c.arguments[1] == "down");
+                       return "";
+                     }},
     ScriptCommandRow{
         .name = "touch",
         .usage = "X Y down|move|up",
@@ -235,221 +229,255 @@ const std::array kCommands = {
           r.engine().input().queueTouch(0, position, phase);
           return "";
         }},
+    ScriptCommandRow{.name = "set-online",
+                     .usage = "yes|no",
+                     .help = "the network is reachable or not",
+                     .minArguments = 1,
+                     .maxArguments = 1,
+                     .check = [](const ScriptCommand& c) { return yesNo(c, 0); },
+                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+                       r.engine().app().setOnline(c.arguments[0] == "yes");
+                       return "";
+                     }},
+    ScriptCommandRow{.name = "expect-scene",
+                     .usage = "NAME",
+                     .help = "the active scene is NAME",
+                     .minArguments = 1,
+                     .maxArguments = 1,
+                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+                       const std::string& active = r.engine().activeScene().name();
+                       return active == c.arguments[0] ? ""
+                                                       : "the active scene is '" + active + "'";
+                     }},
+    ScriptCommandRow{.name = "expect-active",
+                     .usage = "PATH yes|no",
+                     .help = "the object at PATH is active (or not)",
+                     .minArguments = 2,
+                     .maxArguments = 2,
+                     .check = [](const ScriptCommand& c) { return yesNo(c, 1); },
+                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+                       std::string problem;
+                       engine::GameObject* object = objectAt(r.engine(), c.arguments[0], problem);
+                       if (!object) return problem;
+                       const bool wanted = c.arguments[1] == "yes";
+                       if (object->activeInHierarchy() == wanted) return "";
+                       return std::string("the object is ") + (wanted ? "inactive" : "active");
+                     }},
+    ScriptCommandRow{.name = "expect-text",
+                     .usage = "PATH TEXT",
+                     .help = "the text at PATH reads TEXT (the rest of the line)",
+                     .minArguments = 2,
+                     .maxArguments = 2,
+                     .lastIsRestOfLine = true,
+                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+                       std::string problem;
+                       engine::GameObject* object = objectAt(r.engine(), c.arguments[0], problem);
+                       if (!object) return problem;
+                       auto* text = object->getComponent<engine::Text>();
+                       if (!text) return "the object has no text";
+                       return text->text == c.arguments[1] ? ""
+                                                           : "the text reads '" + text->text + "'";
+                     }},
+    ScriptCommandRow{.name = "wait-active",
+                     .usage = "PATH yes|no SECONDS",
+                     .help = "run until the object at PATH shows (or hides); fails after SECONDS",
+                     .minArguments = 3,
+                     .maxArguments = 3,
+                     .check = [](const ScriptCommand& c) -> std::string {
+                       if (auto problem = yesNo(c, 1); !problem.empty()) return problem;
+                       double seconds = 0;
+                       if (parseNumber(c.arguments[2], seconds) && seconds > 0) return "";
+                       return "wait-active needs a positive number of seconds, got '" +
+                              c.arguments[2] + "'";
+                     },
+                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+                       engine::Engine& engine = r.engine();
+                       const bool wanted = c.arguments[1] == "yes";
+                       const double limit = engine.clock().unscaledTime() + number(c.arguments[2]);
+                       auto reached = [&] {
+                         engine::GameObject* object = engine.findIncludingInactive(c.arguments[0]);
+                         return object && object->activeInHierarchy() == wanted;
+                       };
+                       while (!reached()) {
+                         if (engine.clock().unscaledTime() >= limit - 1e-9 ||
+                             engine.app().quitRequested() || r.timeIsUp()) {
+                           return std::string("the object did not become ") +
+                                  (wanted ? "active" : "inactive") + " in time";
+                         }
+                         r.advanceFrames(1);
+                       }
+                       return "";
+                     }},
+    ScriptCommandRow{.name = "autopilot",
+                     .usage = "on|off",
+                     .help = "the vehicle drives the level's route by itself, or is handed back",
+                     .minArguments = 1,
+                     .maxArguments = 1,
+                     .check =
+                         [](const ScriptCommand& c) {
+                           return needOneOf(c, c.arguments[0], {"on", "off"}, "on or off");
+                         },
+                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+                       if (!r.autopilot) return "this game has no autopilot";
+                       return r.autopilot(c.arguments[0] == "on");
+                     }},
+    ScriptCommandRow{.name = "play-level",
+                     .usage = "MODE N",
+                     .help = "open level N (1-30) of career, cargo, parking or stunt",
+                     .minArguments = 2,
+                     .maxArguments = 2,
+                     .check = [](const ScriptCommand& c) -> std::string {
+                       if (auto problem =
+                               needOneOf(c, c.arguments[0], {"career", "cargo", "parking", "stunt"},
+                                         "career, cargo, parking or stunt");
+                           !problem.empty())
+                         return problem;
+                       long level = 0;
+                       if (parseCount(c.arguments[1], level) && level >= 1 && level <= 30)
+                         return "";
+                       return "play-level needs a level from 1 to 30, got '" + c.arguments[1] + "'";
+                     },
+                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+                       if (!r.playLevel) return "this game has no levels";
+                       return r.playLevel(c.arguments[0], static_cast<int>(count(c.arguments[1])));
+                     }},
+    ScriptCommandRow{.name = "dump-prefs",
+                     .usage = "",
+                     .help = "print the preference store as JSON",
+                     .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+                       r.out() << r.engine().prefs().toJsonText() << "\n";
+                       return "";
+                     }},
+    ScriptCommandRow{.name = "dump-save",
+                     .usage = "",
+                     .help = "print the saved game as JSON",
+                     .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+                       r.out() << (r.saveDumper ? r.saveDumper() : std::string("null")) << "\n";
+                       return "";
+                     }},
+    ScriptCommandRow{.name = "dump-tree",
+                     .usage = "",
+                     .help = "print the loaded scenes' objects and their active flags",
+                     .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+                       dumpTree(r.engine(), r.out());
+                       return "";
+                     }},
+    ScriptCommandRow{.name = "dump-analytics",
+                     .usage = "[KIND]",
+                     .help = "print the analytics lines written so far (KIND: event,\n"
+                             "user_property, progression, ad_revenue)",
+                     .minArguments = 0,
+                     .maxArguments = 1,
+                     .check = [](const ScriptCommand& c) -> std::string {
+                       if (c.arguments.empty()) return "";
+                       return needOneOf(c, c.arguments[0],
+                                        {"event", "user_property", "progression", "ad_revenue"},
+                                        "event, user_property, progression or ad_revenue");
+                     },
+                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+                       return dumpAnalytics(r.out(),
+                                            c.arguments.empty() ? std::string() : c.arguments[0]);
+                     }},
+    ScriptCommandRow{.name = "ad-close",
+                     .usage = "",
+                     .help = "close the full-screen ad on show",
+                     .action = [](ScriptRunner&, const ScriptCommand&) -> std::string {
+                       std::string problem;
+                       services::ServiceHub* hub = adNetworks(problem);
+                       if (!hub) return problem;
+                       // Only one network shows a full-screen ad at a time.
+                       if (hub->mediationAds().closeShownAd() || hub->directAds().closeShownAd())
+                         return "";
+                       return "no full-screen ad is showing";
+                     }},
+    ScriptCommandRow{.name = "ad-reward",
+                     .usage = "",
+                     .help = "the player earns the reward of the rewarded ad on show",
+                     .action = [](ScriptRunner&, const ScriptCommand&) -> std::string {
+                       std::string problem;
+                       services::ServiceHub* hub = adNetworks(problem);
+                       if (!hub) return problem;
+                       if (hub->mediationAds().earnReward() || hub->directAds().earnReward())
+                         return "";
+                       return "no rewarded ad is showing, or it already paid";
+                     }},
     ScriptCommandRow{
-        .name = "set-online",
-        .usage = "yes|no",
-        .help = "the network is reachable or not",
-        .minArguments = 1,
-        .maxArguments = 1,
-        .check = [](const ScriptCommand& c) { return yesNo(c, 0); },
-        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-          r.engine().app().setOnline(c.arguments[0] == "yes");
-          return "";
-        }},
-    ScriptCommandRow{
-        .name = "expect-scene",
-        .usage = "NAME",
-        .help = "the active scene is NAME",
-        .minArguments = 1,
-        .maxArguments = 1,
-        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-          const std::string& active = r.engine().activeScene().name();
-          return active == c.arguments[0] ? "" : "the active scene is '" + active + "'";
-        }},
-    ScriptCommandRow{
-        .name = "expect-active",
-        .usage = "PATH yes|no",
-        .help = "the object at PATH is active (or not)",
-        .minArguments = 2,
-        .maxArguments = 2,
-        .check = [](const ScriptCommand& c) { return yesNo(c, 1); },
-        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-          std::string problem;
-          engine::GameObject* object = objectAt(r.engine(), c.arguments[0], problem);
-          if (!object) return problem;
-          const bool wanted = c.arguments[1] == "yes";
-          if (object->activeInHierarchy() == wanted) return "";
-          return std::string("the object is ") + (wanted ? "inactive" : "active");
-        }},
-    ScriptCommandRow{
-        .name = "expect-text",
-        .usage = "PATH TEXT",
-        .help = "the text at PATH reads TEXT (the rest of the line)",
-        .minArguments = 2,
-        .maxArguments = 2,
-        .lastIsRestOfLine = true,
-        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-          std::string problem;
-          engine::GameObject* object = objectAt(r.engine(), c.arguments[0], problem);
-          if (!object) return problem;
-          auto* text = object->getComponent<engine::Text>();
-          if (!text) return "the object has no text";
-          return text->text == c.arguments[1] ? "" : "the text reads '" + text->text + "'";
-        }},
-    ScriptCommandRow{
-        .name = "wait-active",
-        .usage = "PATH yes|no SECONDS",
-        .help = "run until the object at PATH shows (or hides); fails after SECONDS",
-        .minArguments = 3,
-        .maxArguments = 3,
-        .check = [](const ScriptCommand& c) -> std::string {
-          if (auto problem = yesNo(c, 1); !problem.empty()) return problem;
-          double seconds = 0;
-          if (parseNumber(c.arguments[2], seconds) && seconds > 0) return "";
-          return "wait-active needs a positive number of seconds, got '" + c.arguments[2] + "'";
-        },
-        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-          engine::Engine& engine = r.engine();
-          const bool wanted = c.arguments[1] == "yes";
-          const double limit = engine.clock().unscaledTime() + number(c.arguments[2]);
-          auto reached = [&] {
-            engine::GameObject* object = engine.findIncludingInactive(c.arguments[0]);
-            return object && object->activeInHierarchy() == wanted;
-          };
-          while (!reached()) {
-            if (engine.clock().unscaledTime() >= limit - 1e-9 || engine.app().quitRequested() ||
-                r.timeIsUp()) {
-              return std::string("the object did not become ") +
-                     (wanted ? "active" : "inactive") + " in time";
-            }
-            r.advanceFrames(1);
-          }
-          return "";
-        }},
-    ScriptCommandRow{
-        .name = "autopilot",
+        .name = "ad-auto-close",
         .usage = "on|off",
-        .help = "the vehicle drives the level's route by itself, or is handed back",
+        .help = "on: the player closes every full-screen ad as soon as it can be closed",
         .minArguments = 1,
         .maxArguments = 1,
-        .check = [](const ScriptCommand& c) {
-          return needOneOf(c, c.arguments[0], {"on", "off"}, "on or off");
-        },
-        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-          if (!r.autopilot) return "this game has no autopilot";
-          return r.autopilot(c.arguments[0] == "on");
-        }},
-    ScriptCommandRow{
-        .name = "play-level",
-        .usage = "MODE N",
-        .help = "open level N (1-30) of career, cargo, parking or stunt",
-        .minArguments = 2,
-        .maxArguments = 2,
-        .check = [](const ScriptCommand& c) -> std::string {
-          if (auto problem = needOneOf(c, c.arguments[0], {"career", "cargo", "parking", "stunt"},
-                                       "career, cargo, parking or stunt");
-              !problem.empty())
-            return problem;
-          long level = 0;
-          if (parseCount(c.arguments[1], level) && level >= 1 && level <= 30) return "";
-          return "play-level needs a level from 1 to 30, got '" + c.arguments[1] + "'";
-        },
-        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-          if (!r.playLevel) return "this game has no levels";
-          return r.playLevel(c.arguments[0], static_cast<int>(count(c.arguments[1])));
-        }},
-    ScriptCommandRow{
-        .name = "dump-prefs",
-        .usage = "",
-        .help = "print the preference store as JSON",
-        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
-          r.out() << r.engine().prefs().toJsonText() << "\n";
-          return "";
-        }},
-    ScriptCommandRow{
-        .name = "dump-save",
-        .usage = "",
-        .help = "print the saved game as JSON",
-        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
-          r.out() << (r.saveDumper ? r.saveDumper() : std::string("null")) << "\n";
-          return "";
-        }},
-    ScriptCommandRow{
-        .name = "dump-tree",
-        .usage = "",
-        .help = "print the loaded scenes' objects and their active flags",
-        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
-          dumpTree(r.engine(), r.out());
-          return "";
-        }},
-    ScriptCommandRow{
-        .name = "dump-analytics",
-        .usage = "[KIND]",
-        .help = "print the analytics lines written so far (KIND: event,\n"
-                "user_property, progression, ad_revenue)",
-        .minArguments = 0,
-        .maxArguments = 1,
-        .check = [](const ScriptCommand& c) -> std::string {
-          if (c.arguments.empty()) return "";
-          return needOneOf(c, c.arguments[0], {"event", "user_property", "progression", "ad_revenue"},
-                           "event, user_property, progression or ad_revenue");
-        },
-        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-          return dumpAnalytics(r.out(), c.arguments.empty() ? std::string() : c.arguments[0]);
-        }},
-    ScriptCommandRow{
-        .name = "ad-close",
-        .usage = "",
-        .help = "close the full-screen ad on show",
-        .action = [](ScriptRunner&, const ScriptCommand&) -> std::string {
-          std::string problem;
-          services::ServiceHub* hub = adNetworks(problem);
-          if (!hub) return problem;
-          // Only one network shows a full-screen ad at a time.
-          if (hub->mediationAds().closeShownAd() || hub->directAds().closeShownAd()) return "";
-          return "no full-screen ad is showing";
-        }},
-    ScriptCommandRow{
-        .name = "ad-reward",
-        .usage = "",
-        .help = "the player earns the reward of the rewarded ad on show",
-        .action = [](ScriptRunner&, const ScriptCommand&) -> std::string {
-          std::string problem;
-          services::ServiceHub* hub = adNetworks(problem);
-          if (!hub) return problem;
-          if (hub->mediationAds().earnReward() || hub->directAds().earnReward()) return "";
-          return "no rewarded ad is showing, or it already paid";
-        }},
-    ScriptCommandRow{
-        .name = "ad-fill",
-        .usage = "FORMAT yes|no",
-        .help = "force the ad networks to fill FORMAT or not (interstitial,\n"
-                "rewarded, rewarded_interstitial, app_open, banner, mrec)",
-        .minArguments = 2,
-        .maxArguments = 2,
-        .check = [](const ScriptCommand& c) -> std::string {
-          if (!services::parseAdFormat(c.arguments[0]))
-            return "ad-fill needs an ad format, got '" + c.arguments[0] + "'";
-          return yesNo(c, 1);
-        },
+        .check =
+            [](const ScriptCommand& c) {
+              return needOneOf(c, c.arguments[0], {"on", "off"}, "on or off");
+            },
         .action = [](ScriptRunner&, const ScriptCommand& c) -> std::string {
           std::string problem;
           services::ServiceHub* hub = adNetworks(problem);
           if (!hub) return problem;
-          const services::AdFormat format = *services::parseAdFormat(c.arguments[0]);
-          hub->mediationAds().setFill(format, c.arguments[1] == "yes");
-          hub->directAds().setFill(format, c.arguments[1] == "yes");
+          hub->mediationAds().network().setAutoClose(c.arguments[0] == "on");
+          hub->directAds().network().setAutoClose(c.arguments[0] == "on");
           return "";
         }},
     ScriptCommandRow{
-        .name = "screenshot",
-        .usage = "FILE",
-        .help = "write what the window shows as a PNG (windowed runs only)",
-        .minArguments = 1,
-        .maxArguments = 1,
-        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-          if (!r.screenshot) return "there is no window to take a screenshot of (a headless run)";
-          std::string error;
-          return r.screenshot(c.arguments[0], &error) ? "" : error;
-        }},
-    ScriptCommandRow{
-        .name = "quit",
+        .name = "dump-ads",
         .usage = "",
-        .help = "end the run",
+        .help = "print every full-screen ad shown so far, one JSON line each (network,\n"
+                "format, shown and closed in seconds of real time; closed -1: on show)",
         .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
-          r.engine().app().quit();
+          std::string problem;
+          services::ServiceHub* hub = adNetworks(problem);
+          if (!hub) return problem;
+          for (services::AdNetwork* network :
+               {&hub->mediationAds().network(), &hub->directAds().network()}) {
+            for (const services::FullScreenShow& show : network->shows()) {
+              nlohmann::json line = {{"network", network->label()},
+                                     {"format", std::string(services::toString(show.format))},
+                                     {"shown", show.shownAt},
+                                     {"closed", show.closedAt}};
+              r.out() << line.dump() << "\n";
+            }
+          }
           return "";
         }},
+    ScriptCommandRow{.name = "ad-fill",
+                     .usage = "FORMAT yes|no",
+                     .help = "force the ad networks to fill FORMAT or not (interstitial,\n"
+                             "rewarded, rewarded_interstitial, app_open, banner, mrec)",
+                     .minArguments = 2,
+                     .maxArguments = 2,
+                     .check = [](const ScriptCommand& c) -> std::string {
+                       if (!services::parseAdFormat(c.arguments[0]))
+                         return "ad-fill needs an ad format, got '" + c.arguments[0] + "'";
+                       return yesNo(c, 1);
+                     },
+                     .action = [](ScriptRunner&, const ScriptCommand& c) -> std::string {
+                       std::string problem;
+                       services::ServiceHub* hub = adNetworks(problem);
+                       if (!hub) return problem;
+                       const services::AdFormat format = *services::parseAdFormat(c.arguments[0]);
+                       hub->mediationAds().setFill(format, c.arguments[1] == "yes");
+                       hub->directAds().setFill(format, c.arguments[1] == "yes");
+                       return "";
+                     }},
+    ScriptCommandRow{.name = "screenshot",
+                     .usage = "FILE",
+                     .help = "write what the window shows as a PNG (windowed runs only)",
+                     .minArguments = 1,
+                     .maxArguments = 1,
+                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+                       if (!r.screenshot)
+                         return "there is no window to take a screenshot of (a headless run)";
+                       std::string error;
+                       return r.screenshot(c.arguments[0], &error) ? "" : error;
+                     }},
+    ScriptCommandRow{.name = "quit",
+                     .usage = "",
+                     .help = "end the run",
+                     .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+                       r.engine().app().quit();
+                       return "";
+                     }},
 };
 
 }  // namespace
