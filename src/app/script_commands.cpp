@@ -432,6 +432,44 @@ const std::array kCommands = {
           return "no rewarded ad is showing, or it already paid";
         }},
     ScriptCommandRow{
+        .name = "ad-auto-close",
+        .usage = "on|off",
+        .help = "on: the player closes every full-screen ad as soon as it can be closed",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .check = [](const ScriptCommand& c) {
+          return needOneOf(c, c.arguments[0], {"on", "off"}, "on or off");
+        },
+        .action = [](ScriptRunner&, const ScriptCommand& c) -> std::string {
+          std::string problem;
+          services::ServiceHub* hub = adNetworks(problem);
+          if (!hub) return problem;
+          hub->mediationAds().network().setAutoClose(c.arguments[0] == "on");
+          hub->directAds().network().setAutoClose(c.arguments[0] == "on");
+          return "";
+        }},
+    ScriptCommandRow{
+        .name = "dump-ads",
+        .usage = "",
+        .help = "print every full-screen ad shown so far, one JSON line each (network,\n"
+                "format, shown and closed in seconds of real time; closed -1: on show)",
+        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+          std::string problem;
+          services::ServiceHub* hub = adNetworks(problem);
+          if (!hub) return problem;
+          for (services::AdNetwork* network :
+               {&hub->mediationAds().network(), &hub->directAds().network()}) {
+            for (const services::FullScreenShow& show : network->shows()) {
+              nlohmann::json line = {{"network", network->label()},
+                                     {"format", std::string(services::toString(show.format))},
+                                     {"shown", show.shownAt},
+                                     {"closed", show.closedAt}};
+              r.out() << line.dump() << "\n";
+            }
+          }
+          return "";
+        }},
+    ScriptCommandRow{
         .name = "ad-fill",
         .usage = "FORMAT yes|no",
         .help = "force the ad networks to fill FORMAT or not (interstitial,\n"
