@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "# menu\n\nrun 1.5\nframes 3\nclick A/B\nkey space down\n"
                                 "touch 10 20 move\nset-online no\nexpect-scene Menu\n"
                                 "expect-active A yes\nexpect-text A/T Hello world\ndump-prefs\n"
-                                "dump-save\ndump-tree\nwait-active A/B no 2.5\nautopilot on\nrun 86400\n"
-                                "play-level parking 30\nmeasure 0.5\n"
+                                "dump-save\ndump-tree\nwait-active A/B no 2.5\nautopilot on\n"
+                                "play-level parking 30\nmeasure 0.5\nrun 86400\n"
                                 "quit\n",
                                 0, ""},
                       ParseCase{"unknownCommand", "run 1\nfly 3\n", 2, "unknown command 'fly'"},

@@ -98,8 +98,8 @@ TEST(MigrationCrashTest, AKillAtAnyMomentOfTheMigrationLosesNothing) {
     const fs::path oldFile = folder.path() / "SavedGame.json";
     ASSERT_TRUE(engine::writeFileDurably(oldFile, oldText));
 
-    ::test_support::runUntilReadyThenKill(
-        {OFFROAD_HELPER_migration_child, folder.path().string()}, delay);
+    ::test_support::runUntilReadyThenKill({OFFROAD_HELPER_migration_child, folder.path().string()},
+                                          delay);
     if (HasFatalFailure()) return;
 
     // What is on disk: the old file as it was, or the whole record, or both.

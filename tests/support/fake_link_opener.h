@@ -30,8 +30,7 @@ class FakeLinkOpener {
                           << "echo '" << kOpenerNoise << "' >&2\n"
                           << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
                           << record_.string() << ".part'\n"
-                          << "mv '" << record_.string() << ".part' '" << record_.string()
-                          << "'\n";
+                          << "mv '" << record_.string() << ".part' '" << record_.string() << "'\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     const char* path = std::getenv("PATH");
     if (path) oldPath_ = path;
