@@ -275,6 +275,10 @@ struct UnreadableCase {
   bool inSaveFile;  // else in the preference "Json"
 };
 
+// Arrays 30000 deep (within the size of a record), then another member.
+const std::string kDeepRecord =
+    "{\"players\": " + std::string(30000, '[') + std::string(30000, ']') + ", \"Coins\": 5}";
+
 class UnreadableRecordTest : public SaveLoadTest,
                              public ::testing::WithParamInterface<UnreadableCase> {};
 
@@ -306,7 +310,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{"wrongTypeInPrefs", R"({"Coins": "lots"})", false},
                       UnreadableCase{"arrayOfWrongType", R"({"LevelCompleted": [1, 2]})", false},
                       UnreadableCase{"notAnObject", "[1, 2, 3]", false},
-                      UnreadableCase{"notJsonInFile", "garbage", true}),
+                      UnreadableCase{"notJsonInFile", "garbage", true},
+                      UnreadableCase{"hugeNumberInPrefs", R"({"Coins": 1e400})", false},
+                      UnreadableCase{"deepNestingInPrefs", kDeepRecord.c_str(), false},
+                      UnreadableCase{"deepNestingInFile", kDeepRecord.c_str(), true}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SaveLoadTest, ASecondUnreadableRecordDoesNotOverwriteTheFirstKeptOne) {
