@@ -12,11 +12,10 @@
 #include <thread>
 
 #include "app/script.h"
+#include "app/window_loader.h"
 #include "config/install_services.h"
 #include "content/game_content.h"
 #include "content/levels/level_route.h"
-#include "desktop/desktop_app.h"
-#include "desktop/input_bindings.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/json_record.h"
@@ -175,7 +174,7 @@ int runGame(const RunOptions& options) {
   engineOptions.seed = options.seed;
   engine::Engine engine(engineOptions);
 
-  std::unique_ptr<desktop::Desktop> window;
+  std::unique_ptr<desktop::GameWindow> window;
   if (!options.headless) {
     desktop::DesktopOptions desktopOptions;
     desktopOptions.window.fullscreen = options.fullscreen;
@@ -186,9 +185,8 @@ int runGame(const RunOptions& options) {
     desktopOptions.screenshot = options.screenshot;
     desktopOptions.maxSeconds = options.maxSeconds;
     desktopOptions.assetsDir = content::assetsDir();
-    desktopOptions.bindingsFile = desktop::defaultConfigDir() / desktop::kBindingsFileName;
     std::string error;
-    window = desktop::Desktop::open(engine, desktopOptions, &error);
+    window = openWindow(engine, desktopOptions, &error);  // the player's own bindings
     if (!window) {
       engine::log::error("no window can be opened (" + error +
                          "); run with --headless to play without one");
