@@ -194,9 +194,10 @@ constexpr int kPrimitiveCount = 5;
 // Big meshes (terrain, roads) are cut into pieces of about this many
 // triangles, so that what is outside the view is not sent to be drawn.
 constexpr std::size_t kChunkTriangles = 1024;
-// Round primitives whose bounding sphere is under this many pixels across on
-// screen are drawn with fewer sides.
-constexpr float kFarPrimitivePixels = 24;
+// Round primitives whose bounding sphere is under the quality's coarsePixels
+// across on screen are drawn with fewer sides.
+// Where the fog starts in a view cut short, as a share of its distance.
+constexpr float kShortViewFogStart = 0.6f;
 // Cut-up meshes come after every other opaque call.
 constexpr int kBigMeshRank = 1 << 24;
 // The largest camera picture drawn, pixels on a side.
@@ -311,6 +312,8 @@ struct View {
   Vec3 forward{0, 0, 1};
   Vec3 right{1, 0, 0}, up{0, 1, 0};
   bool orthographic = false;
+  // How far it sees when the quality cuts it short (0: as far as the camera's far plane).
+  float viewDistance = 0;
   // Screen (x, y, 1) to the way a pixel looks, for the sky.
   std::array<float, 9> rays{};
 };
@@ -664,7 +667,8 @@ struct SceneRenderer::Impl {
   }
 
   // The main camera's view; false (sky only) when there is none to use.
-  bool cameraView(const engine::Camera* camera, float aspect, int heightPixels, View& view) {
+  bool cameraView(const engine::Camera* camera, const engine::RenderQuality& quality, float aspect,
+                  int heightPixels, View& view) {
     if (!camera) return false;
     const engine::Transform& transform = camera->transform();
     const Vec3 position = transform.position();
@@ -702,6 +706,12 @@ struct SceneRenderer::Impl {
     if (orthographic && !(halfHeight > 0 && std::isfinite(halfHeight))) {
       halfHeight = 1;
       adjusted = true;
+    }
+    // The quality's view distance brings the far plane in; the frustum then
+    // leaves out what lies beyond it.
+    if (quality.viewDistance > nearPlane && quality.viewDistance < farPlane) {
+      farPlane = quality.viewDistance;
+      view.viewDistance = farPlane;
     }
     if (adjusted && !warnedCamera) {
       engine::log::warning("scene: camera '" + camera->gameObject().name() +
@@ -801,10 +811,10 @@ struct SceneRenderer::Impl {
   // The coarsest look of `renderer` meant for `distance` metres, or `full`
   // (its own mesh) when none is, or that one cannot be drawn.
   const GpuMesh* levelOfDetail(const engine::MeshRenderer& renderer, float distance,
-                               const GpuMesh* full) {
+                               float distanceScale, const GpuMesh* full) {
     const std::shared_ptr<const engine::MeshData>* chosen = nullptr;
     for (const engine::MeshRenderer::Lod& lod : renderer.lods) {
-      if (distance >= lod.from && lod.mesh) chosen = &lod.mesh;
+      if (distance >= lod.from * distanceScale && lod.mesh) chosen = &lod.mesh;
     }
     if (!chosen) return full;
     const GpuMesh* coarse = customMesh(*chosen);
@@ -828,6 +838,7 @@ struct SceneRenderer::Impl {
     queue.clear();
     seeThrough.clear();
     sprites.clear();
+    const engine::RenderQuality& quality = engine.renderQuality();
     for (const engine::MeshRenderer* renderer : engine.renderRegistry().meshRenderers()) {
       if (!renderer->isActiveAndEnabled()) continue;
       const float alpha = renderer->material.color.a;
@@ -869,7 +880,7 @@ struct SceneRenderer::Impl {
                          Vec3::cross(c0, c1) * sign};
 
       // Its shadow may be in sight when the shape is not.
-      if (renderer->castShadow) queueShadow(engine, *renderer, model);
+      if (renderer->castShadow && quality.shadows) queueShadow(engine, *renderer, model);
       const auto [centre, radius] = placedSphere(model, mesh->centre, mesh->radius);
       if (!view.frustum.mayContain(centre, radius)) {
         ++stats.culled;
@@ -877,11 +888,11 @@ struct SceneRenderer::Impl {
       }
       const float distance = Vec3::distance(centre, view.position);
       if (renderer->mesh && !renderer->lods.empty()) {
-        mesh = levelOfDetail(*renderer, distance, mesh);
+        mesh = levelOfDetail(*renderer, distance, quality.lodDistanceScale, mesh);
       } else if (!renderer->mesh) {
         const float across = 2 * radius * view.pixelsPerMetre /
                              (view.orthographic ? 1.0f : std::max(distance, 1e-3f));
-        if (across < kFarPrimitivePixels) {
+        if (across < quality.coarsePixels) {
           mesh = &farPrimitives[static_cast<std::size_t>(renderer->shape)];
         }
       }
@@ -927,11 +938,18 @@ struct SceneRenderer::Impl {
 
   void setFog(GLint fogLocation, GLint colorLocation, GLint depthLocation,
               const engine::RenderSettings& settings, const View& view) {
-    const bool on =
-        settings.fog && std::isfinite(settings.fogStart) && std::isfinite(settings.fogEnd);
+    bool on = settings.fog && std::isfinite(settings.fogStart) && std::isfinite(settings.fogEnd);
+    float start = settings.fogStart, end = settings.fogEnd;
+    if (view.viewDistance > 0) {
+      // A view cut short fades out into the fog before its edge.
+      if (!on) start = end = view.viewDistance;
+      on = true;
+      end = std::min(end, view.viewDistance);
+      start = std::min(start, end * kShortViewFogStart);
+    }
     // An end at or before the start makes a hard edge at the start.
-    const float span = on ? std::max(settings.fogEnd - settings.fogStart, 1e-3f) : 1.0f;
-    glUniform3f(fogLocation, on ? settings.fogStart : 0.0f, 1 / span, on ? 1.0f : 0.0f);
+    const float span = on ? std::max(end - start, 1e-3f) : 1.0f;
+    glUniform3f(fogLocation, on ? start : 0.0f, 1 / span, on ? 1.0f : 0.0f);
     setColor(colorLocation, settings.fogColor);
     glUniform4f(depthLocation, view.forward.x, view.forward.y, view.forward.z,
                 -Vec3::dot(view.forward, view.position));
@@ -1110,7 +1128,10 @@ struct SceneRenderer::Impl {
                 [](const auto& a, const auto& b) { return a.first > b.first; });
       const std::size_t first = sprites.size();
       Vec3 sum;
+      const float share = std::clamp(engine.renderQuality().particleShare, 0.0f, 1.0f);
       for (const auto& [depth, index] : depthOrder) {
+        // A share of them: particle i when i * share passes a whole number.
+        if (share < 1 && std::floor((index + 1) * share) == std::floor(index * share)) continue;
         const engine::Particle& particle = particles[index];
         const float size = system->sizeOf(particle);
         if (!(size > 0) || !std::isfinite(size)) continue;
@@ -1338,7 +1359,7 @@ void SceneRenderer::Impl::drawFrom(const engine::Engine& engine, const engine::C
   glClear(GL_DEPTH_BUFFER_BIT);
 
   View view;
-  const bool seen = d.cameraView(camera, aspect, height, view);
+  const bool seen = d.cameraView(camera, engine.renderQuality(), aspect, height, view);
   if (seen) {
     d.queueRenderers(engine, view);
     d.queueBlended(engine, view);
