@@ -69,7 +69,13 @@ bool readFile(const std::filesystem::path& path, std::string& text) {
 
 void configure(engine::Engine& engine, const RunOptions& options, bool lockstepIo) {
   if (options.offline) engine.app().setOnline(false);
-  if (options.memoryMb) engine.app().setSystemMemorySizeMb(*options.memoryMb);
+  // A window reports the machine's memory; a headless run keeps the same
+  // figure on every machine, so that it plays the same everywhere.
+  if (options.memoryMb) {
+    engine.app().setSystemMemorySizeMb(*options.memoryMb);
+  } else if (!options.headless) {
+    engine.app().setSystemMemorySizeMb(engine::machineMemoryMb());
+  }
   config::ServiceOptions services;
   services.assetsDir = content::assetsDir();
   services.remoteConfigAddress = options.remoteConfig;
@@ -281,7 +287,7 @@ int gameMain(int argc, char** argv) {
                  "Folder of prefs.json and SavedGame.json (default: $XDG_DATA_HOME/offroad, "
                  "else ~/.local/share/offroad)");
   cli.add_flag("--offline", options.offline, "Start with the network unreachable");
-  auto* memory = cli.add_option("--memory-mb", memoryMb, "Device memory to report, in megabytes")
+  auto* memory = cli.add_option("--memory-mb", memoryMb, "Device memory to report, in megabytes (default: the machine's in a window, 4096 headless)")
                      ->check(CLI::Range(1, 1 << 20));
   cli.add_option("--seed", options.seed, "Seed of the game's random choices (default 1)");
   cli.add_option("--script", options.script, "Run the commands in FILE (see below)")
