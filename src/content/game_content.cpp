@@ -1,12 +1,14 @@
 #include "content/game_content.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "config/install_services.h"
 #include "content/ad_objects.h"
+#include "content/drawline/drawline_scene.h"
 #include "content/levels/gameplay_scene.h"
 #include "content/levels/level_file.h"
 #include "content/levels/level_scene.h"
@@ -78,8 +80,9 @@ void registerScenes(engine::Engine& engine, const std::filesystem::path& assets)
   }
   // Scenes loaded by name only go after every scene whose build position the
   // game counts on. The draw-line game is not built yet.
-  engine.addSceneToBuild(levelSelection.DrawlineScene, [](engine::Scene& scene) {
-    buildScenePlaceholder(scene, "Draw Line", game::Scenes::LevelSelection);
+  const auto drawLine = std::make_shared<const DrawLineContent>(loadDrawLineContent(assets));
+  engine.addSceneToBuild(levelSelection.DrawlineScene, [drawLine](engine::Scene& scene) {
+    buildDrawLineScene(scene, *drawLine);
   });
   // The consent scene is loaded by name only, so it goes after every scene
   // whose build position the game counts on.

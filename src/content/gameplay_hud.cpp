@@ -15,6 +15,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "kits/vehicle/key_press_button.h"
 #include "kits/vehicle/player_vehicle_controls.h"
 #include "kits/vehicle/touch_hold_button.h"
 #include "menus/money_counter_add.h"
@@ -324,6 +325,19 @@ const HoldRow kHoldButtons[] = {
     {"Buttons/NOS", "NOS", "NOSDown", "NOSUp"},
 };
 
+// The buttons a key also presses (the action the keyboard and gamepad
+// bindings hold); pause is the cancel button, the panels' buttons are
+// reached with the arrow keys and Enter.
+struct KeyRow {
+  const char* path;  // under the canvas
+  const char* key;
+};
+
+const KeyRow kKeyButtons[] = {
+    {"Buttons/Reset", "Reset"},   {"Buttons/Camera", "Camera"}, {"Buttons/Radio", "Radio"},
+    {"Buttons/Garage", "Garage"}, {"Buttons/Repair", "Repair"},
+};
+
 // Which HUD object fills which reference, by path under the canvas.
 template <class Member>
 struct Reference {
@@ -566,6 +580,9 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
   controls.addComponent<kits::PlayerVehicleControls>();
   for (const HudButton& row : kButtons) buildButton(canvas, row, controller);
   for (const HoldRow& row : kHoldButtons) addHoldButton(canvas, row, controller);
+  for (const KeyRow& row : kKeyButtons) {
+    at(canvas, row.path).addComponent<kits::KeyPressButton>().key = row.key;
+  }
   for (const char* panel : {"LevelComplete", "FinalComplete"}) {
     componentAt<menus::MoneyCounterAdd>(canvas, panel).doublecoinbtn =
         &at(canvas, std::string(panel) + "/DoubleCoins");

@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "kits/vehicle/chase_camera.h"
+#include "kits/vehicle/key_press_button.h"
 #include "kits/vehicle/player_vehicle_controls.h"
 #include "kits/vehicle/touch_hold_button.h"
 #include "kits/vehicle/vehicle_controller.h"
@@ -319,6 +320,24 @@ TEST_F(GameplayHud, ButtonsCallTheOperationsTheyStandFor) {
     ASSERT_NE(bound, nullptr) << path;
     EXPECT_EQ(std::string(bound->operation), operation) << path;
   }
+}
+
+// Every on-screen action a player may want while driving has its key and
+// gamepad button: the binding's action presses the button.
+TEST_F(GameplayHud, TheDrivingButtonsAnswerTheirActionKeys) {
+  const std::pair<const char*, const char*> keys[] = {
+      {"Canvas/Buttons/Reset", "Reset"},   {"Canvas/Buttons/Camera", "Camera"},
+      {"Canvas/Buttons/Radio", "Radio"},   {"Canvas/Buttons/Garage", "Garage"},
+      {"Canvas/Buttons/Repair", "Repair"},
+  };
+  for (const auto& [path, key] : keys) {
+    SCOPED_TRACE(path);
+    const auto* press = object(path).getComponent<kits::KeyPressButton>();
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->key, key);
+  }
+  // The pedals and steering are held through their keys; pause is the way back.
+  EXPECT_TRUE(button("Canvas/Buttons/Pause")->cancel);
 }
 
 TEST_F(GameplayHud, EveryBoundButtonNamesAnOperationOfItsTarget) {

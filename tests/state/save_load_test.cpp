@@ -109,7 +109,9 @@ TEST_F(SaveLoadTest, MembersKeepTheStoredOrder) {
                                              "LevelCompleted",
                                              "LevelMode2Completed",
                                              "LevelMode4Completed",
-                                             "LevelMode6Completed"};
+                                             "LevelMode6Completed",
+                                             "LevelDrawLine",
+                                             "LevelDrawLineCompleted"};
   EXPECT_EQ(names, expected);
 }
 

@@ -97,7 +97,13 @@ TEST(LevelFlowTest, TheMenusLeadIntoCareerLevelOneAndBackOneStepAtATime) {
   reach("LevelSelection");
   press("Canvas/DrawLine");
   reach("DrawLine");
-  press("Canvas/Menu/Back");
+  run.run(2);  // the draw-line loading panel
+  press("Canvas/Hud/Pause");
+  press("Canvas/PausePanel/Window/MainMenu");
+  reach("MainMenu");
+  press("Canvas/Menu/PlayButton");
+  reach("PlayerSelection");
+  press("Canvas/PlayerUI/PlayBtn");
   reach("LevelSelection");
 
   press("Canvas/ModePanel/Cards/Career");

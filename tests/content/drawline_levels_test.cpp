@@ -1,0 +1,75 @@
+// Every draw-line level is finished by its stored stroke, drawn through the
+// script's touch commands; plainly wrong strokes do not finish.
+
+#include <gtest/gtest.h>
+
+#include "content/drawline_fixture.h"
+#include "engine/log.h"
+
+namespace content::test {
+namespace {
+
+TEST(DrawLineLevelsTest, TheLevelFilesReadCleanAndEachHasAStoredStroke) {
+  engine::LogCapture log;
+  const auto levels = DrawLineRun::levels();
+  const auto strokes = DrawLineRun::solutions();
+  ASSERT_EQ(levels.size(), static_cast<std::size_t>(kDrawLineLevelCount));
+  EXPECT_FALSE(log.contains("", engine::LogLevel::Error)) << "no file or field was refused";
+  EXPECT_FALSE(log.contains("", engine::LogLevel::Warning));
+  for (int n = 1; n <= kDrawLineLevelCount; ++n) {
+    EXPECT_TRUE(strokes.count(n)) << "level " << n << " has no stored stroke";
+    EXPECT_FALSE(levels[n - 1].title.empty());
+  }
+  EXPECT_TRUE(levels[17].hasSecondCar) << "level 18 shows the second car";
+  EXPECT_TRUE(levels[27].hasSecondCar) << "level 28 starts both";
+}
+
+// One run a level: load, draw, drive to the flag, credit the coins.
+TEST(DrawLineLevelsTest, EveryLevelIsFinishedByItsStoredStroke) {
+  const auto strokes = DrawLineRun::solutions();
+  for (int n = 1; n <= kDrawLineLevelCount; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    DrawLineRun run;
+    ASSERT_TRUE(run.open(n));
+    ASSERT_TRUE(strokes.count(n));
+    ASSERT_TRUE(run.draw(strokes.at(n)));
+    EXPECT_TRUE(run.drawer()->oneTimeDrawFlag);
+    EXPECT_EQ(run.play(30), Outcome::Completed);
+    run.run(0.5);
+    EXPECT_EQ(game::SaveData::Instance->Coins, drawline::Drawline_GamePlay::rewardFor(n, false));
+  }
+}
+
+struct WrongStroke {
+  const char* name;
+  int level;
+  std::vector<engine::Vec2> stroke;
+  Outcome outcome;  // what the level comes to within the time
+};
+
+class DrawLineWrongStrokeTest : public ::testing::TestWithParam<WrongStroke> {};
+
+TEST_P(DrawLineWrongStrokeTest, DoesNotFinishTheLevel) {
+  const WrongStroke& c = GetParam();
+  DrawLineRun run;
+  ASSERT_TRUE(run.open(c.level));
+  ASSERT_TRUE(run.draw(c.stroke));
+  EXPECT_EQ(run.play(25), c.outcome);
+  EXPECT_EQ(game::SaveData::Instance->Coins, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DrawLine, DrawLineWrongStrokeTest,
+    ::testing::Values(
+        // A line behind the car: it drives into the spiked pit.
+        WrongStroke{"lineBehindTheCar", 1, {{-4, 3}, {-2.5, 3}}, Outcome::Failed},
+        // A bridge too short for the gap falls in, and the car after it.
+        WrongStroke{"bridgeTooShort", 7, {{2, 0.4}, {5, 0.4}}, Outcome::Failed},
+        // No ramp: the car stands against the wall.
+        WrongStroke{"noRampAtTheWall", 11, {{-4, 3}, {-2.5, 3}}, Outcome::Undecided},
+        // Straight off the cliff onto the spikes.
+        WrongStroke{"offTheCliff", 12, {{-4, 3}, {-2.5, 3}}, Outcome::Failed}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace content::test
