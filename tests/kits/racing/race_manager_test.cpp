@@ -117,7 +117,9 @@ TEST_F(RaceTest, ASkilledDriverWinsAndACarelessOneIsOvertakenAndLoses) {
     ASSERT_EQ(race.phase(), RacePhase::Results) << "after " << seconds << " s";
     EXPECT_TRUE(ordered);
     EXPECT_TRUE(hudRight);
-    if (c.gridSlot == 0) EXPECT_EQ(everBehind, !c.wins);
+    if (c.gridSlot == 0) {
+      EXPECT_EQ(everBehind, !c.wins);
+    }
 
     const RaceResults& results = race.results();
     ASSERT_EQ(results.racerCount, 4);
@@ -130,7 +132,9 @@ TEST_F(RaceTest, ASkilledDriverWinsAndACarelessOneIsOvertakenAndLoses) {
         EXPECT_TRUE(results.order[i - 1].finished);
         EXPECT_LE(results.order[i - 1].time, entry.time);
       }
-      if (entry.isPlayer) EXPECT_EQ(results.playerPosition, entry.position);
+      if (entry.isPlayer) {
+        EXPECT_EQ(results.playerPosition, entry.position);
+      }
     }
     EXPECT_TRUE(results.order.front().finished);
 
