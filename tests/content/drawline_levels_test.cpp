@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/drawline_fixture.h"
+#include "drawline/car_controller.h"
 #include "engine/log.h"
 
 namespace content::test {
@@ -37,6 +38,32 @@ TEST(DrawLineLevelsTest, EveryLevelIsFinishedByItsStoredStroke) {
     EXPECT_EQ(run.play(30), Outcome::Completed);
     run.run(0.5);
     EXPECT_EQ(game::SaveData::Instance->Coins, drawline::Drawline_GamePlay::rewardFor(n, false));
+  }
+}
+
+// Level 18 parks the second car in view; level 28 starts it with the first.
+TEST(DrawLineLevelsTest, TheSecondCarIsShownOnLevelEighteenAndStartsOnLevelTwentyEight) {
+  const auto strokes = DrawLineRun::solutions();
+  for (int level : {18, 28}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    DrawLineRun run;
+    ASSERT_TRUE(run.open(level));
+    EXPECT_EQ(run.controller()->externalCar->activeSelf(), level == 18);
+    drawline::CarController* second =
+        level == 18 ? run.controller()->externalCar->getComponentInChildren<drawline::CarController>()
+                    : run.drawer()->externalCarController.get();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->gameObject().activeInHierarchy());
+    ASSERT_TRUE(run.draw(strokes.at(level)));
+    EXPECT_TRUE(run.drawer()->carController->forceInput);
+    EXPECT_EQ(second->forceInput, level == 28);
+    const float startX = second->transform().position().x;
+    run.run(2);
+    if (level == 28) {
+      EXPECT_GT(second->transform().position().x, startX + 2) << "drives too";
+    } else {
+      EXPECT_NEAR(second->transform().position().x, startX, 0.05f) << "stays parked";
+    }
   }
 }
 

@@ -33,9 +33,9 @@ class LevelRoute : public engine::Behaviour<LevelRoute> {
 // Returns what went wrong, empty on success.
 std::string setLevelAutopilot(engine::Engine& engine, bool on);
 
-// Opens level `level` of `mode` ("career", "cargo", "parking" or "stunt") the
-// way level selection does: what a script's "play-level" does. Returns what
-// went wrong, empty on success.
+// Opens level `level` of `mode` ("career", "cargo", "parking", "stunt" or
+// "drawline") the way level selection does: what a script's "play-level"
+// does. Returns what went wrong, empty on success.
 std::string playLevel(engine::Engine& engine, std::string_view mode, int level);
 
 }  // namespace content
