@@ -167,6 +167,9 @@ DrawLineContent loadDrawLineContent(const std::filesystem::path& assets) {
 void buildDrawLineScene(engine::Scene& scene, const DrawLineContent& content) {
   engine::Engine& engine = scene.engine();
   engine.physics2d().setGravity({0, -9.81f});
+  // Nothing here moves more than its own thickness in a step (the car does at
+  // most 0.2 units, the line is 0.2 thick, wheels 0.6): no continuous collision.
+  engine.physics2d().setContinuousCollision(false);
   engine.renderSettings().skyTop = {0.42f, 0.70f, 0.95f, 1};
   engine.renderSettings().skyHorizon = {0.85f, 0.93f, 0.98f, 1};
   // The level the controller will show; the car waits at its start.
