@@ -95,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         // No ramp: the car stands against the wall.
         WrongStroke{"noRampAtTheWall", 11, {{-4, 3}, {-2.5, 3}}, Outcome::Undecided},
         // Straight off the cliff onto the spikes.
-        WrongStroke{"offTheCliff", 12, {{-4, 3}, {-2.5, 3}}, Outcome::Failed}),
+        WrongStroke{"offTheCliff", 12, {{-4, 3}, {-2.5, 3}}, Outcome::Failed},
+        // Drawn above the no-draw zone, the bridge is still falling when the car gets there.
+        WrongStroke{"aboveTheRedZone", 26, {{1.6, 4.1}, {10, 4.5}}, Outcome::Failed},
+        // A straight ramp towards the far bank runs into the wall's face and stops there.
+        WrongStroke{"intoTheWall", 30, {{2.7, 0.4}, {12.9, 1.9}}, Outcome::Undecided}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
