@@ -168,13 +168,15 @@ TEST(SessionTest, TwentyMinutesOfPlayKeepTheInterstitialsTheCappingTimeApart) {
 
 }  // namespace
 
-TEST(SessionTest, DrawLineLevelOneIsSolvedFromTheMenusAndPaysDoubleForTheRewardedAd) {
+TEST(SessionTest, DrawLineLevelOneIsSolvedFromTheMenusPaysDoubleForTheAdAndLevelTwoFails) {
   engine::test_support::TempFolder folder;
   Session session = runSession(folder.path() / "data", "drawline_level_1.txt");
   ASSERT_EQ(session.exitCode, 0) << session.err;
   // The draw-line events name the level index plus one, spelled as the game spells them.
   EXPECT_THAT(session.err, ::testing::HasSubstr("drawline_mode_level_started2__2"));
   EXPECT_THAT(session.err, ::testing::HasSubstr("drawLine_mode_level_complete2__2"));
+  EXPECT_THAT(session.err, ::testing::HasSubstr("drawline_mode_level_started3__3"));
+  EXPECT_THAT(session.err, ::testing::HasSubstr("drawLine_mode_level_failed3__3"));
   const auto record = nlohmann::json::parse(session.out);
   EXPECT_EQ(record["Coins"], 400) << "200 for level 1, doubled by the rewarded interstitial";
   EXPECT_EQ(record["LevelDrawLine"], 2);
