@@ -206,6 +206,9 @@ int runGame(const RunOptions& options) {
   runner.maxSeconds = options.maxSeconds;
   runner.saveDumper = dumpSave;
   runner.autopilot = [&engine](bool on) { return content::setLevelAutopilot(engine, on); };
+  runner.driveRoute = [&engine](const std::vector<double>& points) {
+    return content::driveRoute(engine, points);
+  };
   runner.playLevel = [&engine](const std::string& mode, int level) {
     return content::playLevel(engine, mode, level);
   };

@@ -330,6 +330,27 @@ const std::array kCommands = {
           return r.autopilot(c.arguments[0] == "on");
         }},
     ScriptCommandRow{
+        .name = "drive-route",
+        .usage = "X Z [X Z ...]",
+        .help = "the autopilot drives the vehicle in straight stretches through the points\n"
+                "(metres on the ground) and stops at the last",
+        .minArguments = 2,
+        .maxArguments = 40,
+        .check = [](const ScriptCommand& c) -> std::string {
+          if (c.arguments.size() % 2 != 0) return "drive-route needs pairs of numbers (x z)";
+          for (const std::string& a : c.arguments) {
+            double ignored = 0;
+            if (!parseNumber(a, ignored)) return "drive-route needs numbers, got '" + a + "'";
+          }
+          return "";
+        },
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          if (!r.driveRoute) return "this game has no autopilot";
+          std::vector<double> points;
+          for (const std::string& a : c.arguments) points.push_back(number(a));
+          return r.driveRoute(points);
+        }},
+    ScriptCommandRow{
         .name = "play-level",
         .usage = "MODE N",
         .help = "open level N (1-30) of career, cargo, parking, stunt or drawline",

@@ -13,6 +13,7 @@
 #include "content/levels/level_file.h"
 #include "content/levels/level_scene.h"
 #include "content/menus/level_selection_scene.h"
+#include "content/openworld/open_world_scene.h"
 #include "content/menus/main_menu_scene.h"
 #include "content/menus/player_selection_scene.h"
 #include "content/startup_scenes.h"
@@ -79,7 +80,11 @@ void registerScenes(engine::Engine& engine, const std::filesystem::path& assets)
     }
   }
   // Scenes loaded by name only go after every scene whose build position the
-  // game counts on. The draw-line game is not built yet.
+  // game counts on. The open world goes into the gameplay scene.
+  engine.addSceneToBuild(kOpenWorldSceneName, [assets](engine::Scene& scene) {
+    const GameplayContent& content = GameplayContent::get(assets);
+    buildOpenWorldScene(scene, content.openWorld(), content.vehicles());
+  });
   const auto drawLine = std::make_shared<const DrawLineContent>(loadDrawLineContent(assets));
   engine.addSceneToBuild(levelSelection.DrawlineScene, [drawLine](engine::Scene& scene) {
     buildDrawLineScene(scene, *drawLine);

@@ -121,6 +121,17 @@ TEST(SessionTest, AParkingLevelLostOnAConeIsRevivedForAnAdAndCompleted) {
   EXPECT_EQ(record["LevelMode4"], 2) << "parking level 2 is open";
 }
 
+TEST(SessionTest, TheOpenWorldPaysATimeTrialAndSellsAFullTank) {
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "open_world.txt");
+  ASSERT_EQ(session.exitCode, 0) << session.err;
+  EXPECT_THAT(session.err, ::testing::HasSubstr("TimeTrial_Challange__Accepted"));
+  EXPECT_THAT(session.err, ::testing::HasSubstr("TimeTrial_Challange___Completed"));
+  // The reward of 500 less the station's price of 200, saved.
+  const auto record = nlohmann::json::parse(session.out);
+  EXPECT_EQ(record["Coins"], 300);
+}
+
 }  // namespace
 
 TEST(SessionTest, DrawLineLevelOneIsSolvedFromTheMenusPaysDoubleForTheAdAndLevelTwoFails) {

@@ -55,16 +55,15 @@ struct CardLook {
   const char* caption;
   Color color;
   bool startsLocked;
-  bool comingSoon = false;  // locked with no way to open it yet
 };
 constexpr CardLook kCards[] = {
     {"Career", "Career", "Race to the finish", {0.16f, 0.5f, 0.26f, 1}, false},
     {"Cargo", "Cargo", "Deliver the load", {0.62f, 0.4f, 0.16f, 1}, true},
     {"Parking", "Parking", "Park in the bay", {0.18f, 0.38f, 0.7f, 1}, true},
     {"Stunt", "Stunt", "Ramps and jumps", {0.62f, 0.2f, 0.5f, 1}, true},
-    // The open world is not built yet: its card stays locked ("OpenWorldLock"
-    // is never read back, so nothing unlocks it on a later visit either).
-    {"OpenWorld", "Open World", "Drive anywhere", {0.1f, 0.52f, 0.56f, 1}, true, true},
+    // The open world is open from the start: "OpenWorldLock" is never read
+    // back, so a card unlocked by a video would lock again on the next visit.
+    {"OpenWorld", "Open World", "Drive anywhere", {0.1f, 0.52f, 0.56f, 1}, false},
 };
 static_assert(std::size(kCards) == menus::kModeCards.size());
 
@@ -147,12 +146,9 @@ void buildModePanel(engine::GameObject& canvas, menus::VKT_LevelSelection& selec
     makeText(card, "Caption", look.caption, {0, 20}, {300, 50}, 28);
     engine::GameObject& lock =
         imagePanel(card, "Lock", {0, 0}, kCardSize, kLockShade, look.startsLocked, false);
-    makeText(lock, "Locked", look.comingSoon ? "COMING SOON" : "LOCKED", {0, -10}, {300, 60}, 40)
-        .color = kGoldText;
-    if (!look.comingSoon) {
-      button(lock, "WatchVideo", "Watch video to unlock", {0, -90}, {300, 90}, kOffer, cards,
-             "ShowRewardedVideo" + std::to_string(mode.cardNumber));
-    }
+    makeText(lock, "Locked", "LOCKED", {0, -10}, {300, 60}, 40).color = kGoldText;
+    button(lock, "WatchVideo", "Watch video to unlock", {0, -90}, {300, 90}, kOffer, cards,
+           "ShowRewardedVideo" + std::to_string(mode.cardNumber));
     engine::GameObject& highlight = imagePanel(card, "Highlight", {0, -kCardSize.y / 2 - 14},
                                                {kCardSize.x, 14}, kGold, false, false);
     *selectors[slot] = &highlight;

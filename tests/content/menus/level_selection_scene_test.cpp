@@ -116,17 +116,16 @@ TEST_F(LevelSelectionSceneTest, TheGridOffersTheDesignedLevels) {
   }
 }
 
-TEST_F(LevelSelectionSceneTest, ANewPlayerFindsCareerOpenAndTheOpenWorldComingSoon) {
+TEST_F(LevelSelectionSceneTest, ANewPlayerFindsCareerAndTheOpenWorldOpen) {
   ASSERT_NO_FATAL_FAILURE(enter());
   ASSERT_EQ(cards().ModeCards.size(), 5u);
   for (int slot = 0; slot < 5; ++slot) {
     EXPECT_EQ(card(slot).name(), kSlotNames[slot]);
-    const bool open = slot == 0;
+    const bool open = slot == 0 || slot == 4;
     EXPECT_EQ(card(slot).getComponent<engine::Button>()->interactable, open) << kSlotNames[slot];
     EXPECT_EQ(card(slot).child(2).activeSelf(), !open) << kSlotNames[slot];
-    // Locked modes open for a video; the open world has nothing to open yet.
-    EXPECT_EQ(card(slot).child(2).findChild("WatchVideo") != nullptr, slot != 4)
-        << kSlotNames[slot];
+    // Locked modes open for a video.
+    EXPECT_NE(card(slot).child(2).findChild("WatchVideo"), nullptr) << kSlotNames[slot];
   }
   EXPECT_TRUE(cards().openWorldSelector->activeSelf()) << "no mode chosen yet";
 }
@@ -216,10 +215,9 @@ TEST_F(LevelSelectionSceneTest, TheHighlightedModesLevelsShowAsTheyAreOnEntry) {
   }
 }
 
-TEST_F(LevelSelectionSceneTest, TheOpenWorldCardOnceOpenStartsTheOpenWorld) {
+TEST_F(LevelSelectionSceneTest, TheOpenWorldCardStartsTheOpenWorld) {
   ASSERT_NO_FATAL_FAILURE(enter());
-  EXPECT_FALSE(tap(*card(4).getComponent<engine::Button>())) << "coming soon";
-  cards().Mode5Unlock();
+  EXPECT_FALSE(card(4).child(2).activeSelf()) << "the open world is open from the start";
   ASSERT_TRUE(tap(*card(4).getComponent<engine::Button>()));
   EXPECT_EQ(GameManager::Instance().currentmode, CurrentMode::OpenWorld);
   EXPECT_TRUE(selection().LoadingScreen->activeSelf());
