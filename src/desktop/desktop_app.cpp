@@ -66,6 +66,7 @@ struct Desktop::Impl {
 
   Impl(engine::Engine& e, DesktopOptions o) : engine(e), options(std::move(o)) {}
   ~Impl() {
+    engine.app().setLinkOpener({});
     if (controls) engine.app().setControlsScreen({});
   }
 
@@ -390,6 +391,8 @@ std::unique_ptr<Desktop> Desktop::open(engine::Engine& engine, const DesktopOpti
     impl->controls = std::make_unique<ControlsScreen>(engine, impl->actions, options.bindingsFile);
     engine.app().setControlsScreen([d = impl.get()] { d->openControls(); });
   }
+  // Links (privacy policy, store pages) open in the desktop's browser.
+  engine.app().setLinkOpener(engine::spawnDesktopLinkOpener);
   impl->gamepads = std::make_unique<Gamepads>(impl->actions);
   impl->audio = std::make_unique<AudioOutput>();
   const std::filesystem::path font = findFont(options.assetsDir);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,9 @@ TEST_F(RaceTest, ASkilledDriverWinsAndACarelessOneIsOvertakenAndLoses) {
     ASSERT_EQ(race.phase(), RacePhase::Results) << "after " << seconds << " s";
     EXPECT_TRUE(ordered);
     EXPECT_TRUE(hudRight);
-    if (c.gridSlot == 0) EXPECT_EQ(everBehind, !c.wins);
+    if (c.gridSlot == 0) {
+      EXPECT_EQ(everBehind, !c.wins);
+    }
 
     const RaceResults& results = race.results();
     ASSERT_EQ(results.racerCount, 4);
@@ -129,7 +132,9 @@ TEST_F(RaceTest, ASkilledDriverWinsAndACarelessOneIsOvertakenAndLoses) {
         EXPECT_TRUE(results.order[i - 1].finished);
         EXPECT_LE(results.order[i - 1].time, entry.time);
       }
-      if (entry.isPlayer) EXPECT_EQ(results.playerPosition, entry.position);
+      if (entry.isPlayer) {
+        EXPECT_EQ(results.playerPosition, entry.position);
+      }
     }
     EXPECT_TRUE(results.order.front().finished);
 
@@ -147,6 +152,40 @@ TEST_F(RaceTest, ASkilledDriverWinsAndACarelessOneIsOvertakenAndLoses) {
     world.tick(kStep);
     EXPECT_FALSE(hud.resultsPanel->activeInHierarchy());
   }
+}
+
+// A sprint of one lap on a path that is not a circuit, its checkpoints one
+// on every waypoint: opponents cross the line at speed, and once all of
+// them are in, the race ends with the player last.
+TEST_F(RaceTest, ASprintEndsWhenTheOpponentsAreInAndTheyCrossTheLineAtSpeed) {
+  VehicleController& player = spawnFromCatalog(kMedium);
+  RaceManager& race = makeRace(engine);
+  addOpponents(race);
+  race.laps = 1;
+  RaceTrack sprint = test::stadiumTrack();
+  sprint.checkpoints.clear();
+  sprint.path.resize(30);  // up the straight, round the top, part way down
+  race.track = sprint;
+  race.SetPlayerCar(player.gameObject());
+  ASSERT_TRUE(race.StartRace());
+  ASSERT_EQ(race.checkpoints().size(), sprint.path.size());
+  ASSERT_NE(race.DrivePlayer(0, 40), nullptr);
+  std::map<std::string, float> finishKmh;
+  runUntilResults(engine, race, 120, [&] {
+    for (RacerProgress* racer : race.standings()) {
+      if (racer->finished && !finishKmh.contains(racer->racerName)) {
+        finishKmh[racer->racerName] = racer->gameObject().getComponent<VehicleController>()->speed;
+      }
+    }
+  });
+  ASSERT_EQ(race.phase(), RacePhase::Results);
+  const RaceResults& results = race.results();
+  EXPECT_EQ(results.playerPosition, 4);
+  EXPECT_FALSE(results.order.back().finished);
+  ASSERT_EQ(finishKmh.size(), 3u);
+  for (const auto& [name, kmh] : finishKmh) EXPECT_GT(kmh, 35) << name;
+  EXPECT_EQ(race.results().order[0].position, 1);
+  EXPECT_LT(race.results().order[0].time, race.results().order[2].time);
 }
 
 // The countdown holds every car on its slot, even with the player's foot
