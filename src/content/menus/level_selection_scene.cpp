@@ -189,7 +189,7 @@ void buildLevelsPanel(engine::GameObject& canvas, menus::VKT_LevelSelection& sel
   makeText(canvas, "LevelsTitle", "Choose a level", {0, -50}, {900, 70}, 48).color = kGoldText;
   const float width = static_cast<float>(levels) * kLevelSpacing + 60;
   engine::GameObject& panel =
-      imagePanel(canvas, "LevelsPanel", {0, -230}, {width, kLevelSize.y + 60}, kPlate);
+      imagePanel(canvas, "LevelsPanel", {0, -220}, {width, kLevelSize.y + 60}, kPlate);
   for (int level = 1; level <= levels; ++level) {
     const float x =
         (static_cast<float>(level - 1) - static_cast<float>(levels - 1) / 2) * kLevelSpacing;
@@ -259,7 +259,8 @@ void buildLevelSelectionScene(engine::Scene& scene, const LevelSelectionContent&
                                        "The new mode is open. Have fun!", {980, 520});
   buildModePanel(canvas, selection, noNet, unlocked);
   buildLevelsPanel(canvas, selection, levels);
-  button(canvas, "DrawLine", "Draw Line", {0, -405}, {440, 84}, kOffer, selection, "Drawline");
+  // Between the level grid and the banner along the bottom edge, clear of both.
+  button(canvas, "DrawLine", "Draw Line", {0, -405}, {440, 70}, kOffer, selection, "Drawline");
   selection.NoNetPanel = &noNet;
 
   // Popups over the menu, then the ad pieces, then the loading screen on top.
