@@ -4,6 +4,7 @@
 // culling, light, fog, custom meshes and lines, and bad input skipped with
 // one warning. Plus the primitive meshes on their own.
 
+#include "desktop/font.h"
 #include "desktop/scene_renderer.h"
 
 #include <gtest/gtest.h>
