@@ -2,7 +2,6 @@
 // a cell and pressing a key or button, and when it saves the bindings file.
 // Headless: the screen is engine UI, clicked through its buttons.
 
-#include "desktop/font.h"
 #include "desktop/controls_screen.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/font.h"
 #include "desktop/text_overlaps.h"
 #include "desktop/ui_renderer.h"
 #include "engine/engine.h"

@@ -4,7 +4,6 @@
 // culling, light, fog, custom meshes and lines, and bad input skipped with
 // one warning. Plus the primitive meshes on their own.
 
-#include "desktop/font.h"
 #include "desktop/scene_renderer.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/font.h"
 #include "desktop/scene_meshes.h"
 #include "desktop/ui_renderer.h"
 #include "engine/engine.h"

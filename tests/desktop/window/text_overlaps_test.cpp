@@ -1,13 +1,13 @@
 // Texts drawn over each other: found by the boxes their glyphs take, not by
 // their rects, and not when a panel drawn later hides one of them.
 
-#include "desktop/font.h"
 #include "desktop/text_overlaps.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "desktop/font.h"
 #include "desktop/ui_renderer.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
