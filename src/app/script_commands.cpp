@@ -339,14 +339,36 @@ const std::array kCommands = {
           return r.autopilot(c.arguments[0] == "on");
         }},
     ScriptCommandRow{
+        .name = "drive-route",
+        .usage = "X Z [X Z ...]",
+        .help = "the autopilot drives the vehicle in straight stretches through the points\n"
+                "(metres on the ground) and stops at the last",
+        .minArguments = 2,
+        .maxArguments = 40,
+        .check = [](const ScriptCommand& c) -> std::string {
+          if (c.arguments.size() % 2 != 0) return "drive-route needs pairs of numbers (x z)";
+          for (const std::string& a : c.arguments) {
+            double ignored = 0;
+            if (!parseNumber(a, ignored)) return "drive-route needs numbers, got '" + a + "'";
+          }
+          return "";
+        },
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          if (!r.driveRoute) return "this game has no autopilot";
+          std::vector<double> points;
+          for (const std::string& a : c.arguments) points.push_back(number(a));
+          return r.driveRoute(points);
+        }},
+    ScriptCommandRow{
         .name = "play-level",
         .usage = "MODE N",
-        .help = "open level N (1-30) of career, cargo, parking or stunt",
+        .help = "open level N (1-30) of career, cargo, parking, stunt or drawline",
         .minArguments = 2,
         .maxArguments = 2,
         .check = [](const ScriptCommand& c) -> std::string {
-          if (auto problem = needOneOf(c, c.arguments[0], {"career", "cargo", "parking", "stunt"},
-                                       "career, cargo, parking or stunt");
+          if (auto problem =
+                  needOneOf(c, c.arguments[0], {"career", "cargo", "parking", "stunt", "drawline"},
+                            "career, cargo, parking, stunt or drawline");
               !problem.empty())
             return problem;
           long level = 0;
@@ -418,6 +440,44 @@ const std::array kCommands = {
           if (!hub) return problem;
           if (hub->mediationAds().earnReward() || hub->directAds().earnReward()) return "";
           return "no rewarded ad is showing, or it already paid";
+        }},
+    ScriptCommandRow{
+        .name = "ad-auto-close",
+        .usage = "on|off",
+        .help = "on: the player closes every full-screen ad as soon as it can be closed",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .check = [](const ScriptCommand& c) {
+          return needOneOf(c, c.arguments[0], {"on", "off"}, "on or off");
+        },
+        .action = [](ScriptRunner&, const ScriptCommand& c) -> std::string {
+          std::string problem;
+          services::ServiceHub* hub = adNetworks(problem);
+          if (!hub) return problem;
+          hub->mediationAds().network().setAutoClose(c.arguments[0] == "on");
+          hub->directAds().network().setAutoClose(c.arguments[0] == "on");
+          return "";
+        }},
+    ScriptCommandRow{
+        .name = "dump-ads",
+        .usage = "",
+        .help = "print every full-screen ad shown so far, one JSON line each (network,\n"
+                "format, shown and closed in seconds of real time; closed -1: on show)",
+        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+          std::string problem;
+          services::ServiceHub* hub = adNetworks(problem);
+          if (!hub) return problem;
+          for (services::AdNetwork* network :
+               {&hub->mediationAds().network(), &hub->directAds().network()}) {
+            for (const services::FullScreenShow& show : network->shows()) {
+              nlohmann::json line = {{"network", network->label()},
+                                     {"format", std::string(services::toString(show.format))},
+                                     {"shown", show.shownAt},
+                                     {"closed", show.closedAt}};
+              r.out() << line.dump() << "\n";
+            }
+          }
+          return "";
         }},
     ScriptCommandRow{
         .name = "ad-fill",

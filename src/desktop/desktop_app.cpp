@@ -13,6 +13,8 @@
 #include "desktop/gamepad.h"
 #include "desktop/input_bindings.h"
 #include "desktop/reference_view.h"
+#include "desktop/scene2d_geometry.h"
+#include "desktop/scene2d_renderer.h"
 #include "desktop/scene_renderer.h"
 #include "desktop/ui_renderer.h"
 #include "engine/log.h"
@@ -47,6 +49,7 @@ struct Desktop::Impl {
   std::unique_ptr<ControlsScreen> controls;
   std::unique_ptr<AudioOutput> audio;
   SceneRenderer scene;
+  Scene2DRenderer scene2d;
   UiRenderer ui;
   ReferenceView view;
   PointerLook pointer;
@@ -359,7 +362,11 @@ struct Desktop::Impl {
     glViewport(0, 0, view.width, view.height);
     glClearColor(kSky[0], kSky[1], kSky[2], kSky[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    scene.draw(engine, view.width, view.height);  // the sky, then the 3D scene
+    if (shows2DScene(engine)) {
+      scene2d.draw(engine, view);  // the draw-line mode's flat world
+    } else {
+      scene.draw(engine, view.width, view.height);  // the sky, then the 3D scene
+    }
     ui.draw(engine, view, pointer);               // the UI over it
   }
 
@@ -394,6 +401,7 @@ std::unique_ptr<Desktop> Desktop::open(engine::Engine& engine, const DesktopOpti
     return nullptr;
   }
   if (!impl->scene.init(error)) return nullptr;
+  if (!impl->scene2d.init(error)) return nullptr;
   if (!impl->ui.init(font, error)) return nullptr;
   // Raw images show the pictures the scene's cameras drew.
   impl->ui.setPictures(

@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <fstream>
+#include <limits>
+#include <string>
 #include <thread>
 
 #include "engine/log.h"
@@ -93,6 +97,24 @@ bool spawnDesktopLinkOpener(const std::string& url) {
     waitpid(pid, &status, 0);
   }).detach();
   return true;
+}
+
+int machineMemoryMb() {
+  constexpr long long kMb = 1024 * 1024;
+  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGE_SIZE);
+  if (pages > 0 && pageSize > 0) {
+    return static_cast<int>(std::min<long long>(static_cast<long long>(pages) * pageSize / kMb,
+                                                std::numeric_limits<int>::max()));
+  }
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  long long kilobytes = 0;
+  while (meminfo >> key >> kilobytes) {
+    if (key == "MemTotal:" && kilobytes > 0) return static_cast<int>(kilobytes / 1024);
+    meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  log::warning("the machine's memory cannot be read; taken as 4096 MB");
+  return 4096;
 }
 
 }  // namespace engine

@@ -53,7 +53,8 @@ class AppServices {
   void setOnline(bool online);
   void setInternetReachability(NetworkReachability reachability) { reachability_ = reachability; }
 
-  // Device memory in megabytes.
+  // Device memory in megabytes: 4096 until the front end sets it (a window
+  // reports the machine's, see machineMemoryMb()).
   int systemMemorySizeMb() const { return systemMemoryMb_; }
   void setSystemMemorySizeMb(int megabytes) { systemMemoryMb_ = megabytes; }
 
@@ -80,5 +81,10 @@ class AppServices {
   NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;
   int systemMemoryMb_ = 4096;
 };
+
+// The memory of this machine in megabytes (the system's count of physical
+// pages, else MemTotal in /proc/meminfo); 4096, with a log line, when
+// neither can be read.
+int machineMemoryMb();
 
 }  // namespace engine

@@ -29,6 +29,8 @@ struct ParseCase {
   int errorLine;  // 0: the script is good
   const char* fragment;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseScriptTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -150,6 +152,7 @@ struct FailureCase {
   const char* line;
   const char* found;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ScriptFailureTest : public ScriptRunnerTest,
                           public ::testing::WithParamInterface<FailureCase> {};

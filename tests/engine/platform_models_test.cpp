@@ -197,6 +197,8 @@ struct UrlCase {
   const char* url;
   bool accepted;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.url; }
 
 class OpenUrlTest : public ::testing::TestWithParam<UrlCase> {};
 
