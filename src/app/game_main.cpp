@@ -12,11 +12,10 @@
 #include <thread>
 
 #include "app/script.h"
+#include "app/window_loader.h"
 #include "config/install_services.h"
 #include "content/game_content.h"
 #include "content/levels/level_route.h"
-#include "desktop/desktop_app.h"
-#include "desktop/input_bindings.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/json_record.h"
@@ -181,7 +180,7 @@ int runGame(const RunOptions& options) {
   engineOptions.seed = options.seed;
   engine::Engine engine(engineOptions);
 
-  std::unique_ptr<desktop::Desktop> window;
+  std::unique_ptr<desktop::GameWindow> window;
   if (!options.headless) {
     desktop::DesktopOptions desktopOptions;
     desktopOptions.window.fullscreen = options.fullscreen;
@@ -192,9 +191,8 @@ int runGame(const RunOptions& options) {
     desktopOptions.screenshot = options.screenshot;
     desktopOptions.maxSeconds = options.maxSeconds;
     desktopOptions.assetsDir = content::assetsDir();
-    desktopOptions.bindingsFile = desktop::defaultConfigDir() / desktop::kBindingsFileName;
     std::string error;
-    window = desktop::Desktop::open(engine, desktopOptions, &error);
+    window = openWindow(engine, desktopOptions, &error);  // the player's own bindings
     if (!window) {
       engine::log::error("no window can be opened (" + error +
                          "); run with --headless to play without one");
@@ -212,6 +210,9 @@ int runGame(const RunOptions& options) {
   runner.maxSeconds = options.maxSeconds;
   runner.saveDumper = dumpSave;
   runner.autopilot = [&engine](bool on) { return content::setLevelAutopilot(engine, on); };
+  runner.driveRoute = [&engine](const std::vector<double>& points) {
+    return content::driveRoute(engine, points);
+  };
   runner.playLevel = [&engine](const std::string& mode, int level) {
     return content::playLevel(engine, mode, level);
   };

@@ -16,8 +16,9 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrier, ReachableVia
 // Opens a link outside the game; returns false when it could not.
 using LinkOpener = std::function<bool(const std::string& url)>;
 
-// Starts the desktop's opener (xdg-open) with the address as its one argument,
-// never through a shell, and does not wait for it.
+// Starts the desktop's opener (xdg-open, found on PATH) with the address as
+// its one argument, never through a shell, its input and output on
+// /dev/null, and does not wait for it.
 bool spawnDesktopLinkOpener(const std::string& url);
 
 class AppServices {
@@ -35,8 +36,9 @@ class AppServices {
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  // Opens `url` with the link opener (headless: only recorded). Addresses
-  // without a scheme ("https:", "market:", "mailto:" ...) are refused.
+  // Opens `url` with the link opener (headless: only recorded). Only http and
+  // https addresses are opened; any other (file:, javascript:, none) is
+  // refused with a log line.
   bool openUrl(std::string_view url);
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
   void setLinkOpener(LinkOpener opener) { opener_ = std::move(opener); }

@@ -214,8 +214,10 @@ class Engine {
   void unregisterComponent(Component& component);
   void queueStart(Component& component);
   void runStarts();
+  // Calls `callback` on each running component of the pass. A component
+  // whose callback turned out to be the empty default leaves the pass.
   template <class Callback>
-  void forEachRunning(Callback&& callback);
+  void forEachRunning(FramePass pass, Callback&& callback);
 
   void scheduleInvoke(Component& owner, std::string_view operation, double delay, double rate);
   void cancelInvokes(const Component& owner, std::string_view operation, bool all);
@@ -264,6 +266,9 @@ class Engine {
 
   std::vector<Component*> components_;  // null slots are compacted at the sweep
   std::size_t nullSlots_ = 0;
+  // The components each frame pass calls, in creation order (null slots too).
+  std::vector<Component*> passes_[kFramePassCount];
+  std::size_t passNullSlots_ = 0;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Invocation> invocations_;
   std::vector<Ref<GameObject>> destroyQueue_;

@@ -102,6 +102,8 @@ VKT_GameController::VKT_GameController() {
   registerOperation("GiveFreeFuelWithInter", &C::GiveFreeFuelWithInter);
   registerOperation("RefillFuelForExtraCash", &C::RefillFuelForExtraCash);
   registerOperation("RefillFuelForAD", &C::RefillFuelForAD);
+  registerOperation("RefillFuelForCash", &C::RefillFuelForCash);
+  registerOperation("CloseFuelPanels", &C::CloseFuelPanels);
 }
 
 // ---------------------------------------------------------------------------
@@ -233,6 +235,7 @@ void VKT_GameController::start() {
   state.setLevelController(*this, *this);
   currentLevel = state.CurrentLevel;
   modePart_.part = makeModePart(state.currentmode, *this);
+  run_ = LevelRun{};
 
   state.GameStatus.reset();
   state.dragIncrease = false;
@@ -252,6 +255,38 @@ void VKT_GameController::start() {
     state.IsGameplayBack = false;
   }
   if (remoteBool(config::AD_Placeholders::IsGarageBtn)) show(Game_Elements.GarageButton, true);
+}
+
+// ---------------------------------------------------------------------------
+// The run's phase
+
+bool VKT_GameController::briefingUp() const {
+  for (const auto* panel :
+       {&Game_Elements.LoadingScreen, &Game_Elements.Objective, &Game_Elements.TutorialPanel}) {
+    if (*panel && (*panel)->activeSelf()) return true;
+  }
+  return false;
+}
+
+void VKT_GameController::advanceRun() {
+  switch (run_.phase()) {
+    case RunPhase::Loading:
+      if (levelBuilt_ && vehicleReady_) run_.advance(RunPhase::Briefing);
+      break;
+    case RunPhase::Briefing:
+      if (!briefingUp()) {
+        run_.advance(modePart().countsDown() && stuntStartAnim ? RunPhase::Countdown
+                                                               : RunPhase::Driving);
+      }
+      break;
+    case RunPhase::Countdown:
+      if (countdownShown_ && !(stuntStartAnim && stuntStartAnim->activeSelf())) {
+        run_.advance(RunPhase::Driving);
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -301,6 +336,7 @@ engine::Routine VKT_GameController::ActivateLevel() {
   }
   co_await untilLoaded(load);
   co_await engine::WaitSeconds{2.5};
+  levelBuilt_ = true;
   if (prefs::has(engine().prefs(), PrefKeys::Tutorial)) show(Game_Elements.LoadingScreen, false);
   if (modePart().showsObjective()) show(Game_Elements.Objective, true);
 
@@ -368,6 +404,7 @@ engine::Routine VKT_GameController::SpawnStuntLevels(const LevelDataHandler& ass
     co_await engine::WaitRealtime{0.05};
   }
 
+  levelBuilt_ = true;
   if (prefs::has(engine().prefs(), PrefKeys::Tutorial)) show(Game_Elements.LoadingScreen, false);
   config::LogProgressionEvent(services::ProgressionStatus::Start);
 }
@@ -385,6 +422,7 @@ engine::Routine VKT_GameController::ActivateOpenWorldMode() {
   }
   co_await untilLoaded(load);
   co_await engine::WaitSeconds{2.5};
+  levelBuilt_ = true;
   if (prefs::has(engine().prefs(), PrefKeys::Tutorial)) show(Game_Elements.LoadingScreen, false);
   // From here the open world's manager runs the mode.
 }
@@ -415,16 +453,20 @@ engine::Routine VKT_GameController::SpawnPlayer() {
   } else {
     engine::log::warning("VKT_GameController: the vehicle has no nitrous particles (child 6)");
   }
+  vehicleReady_ = true;
 }
 
 engine::Routine VKT_GameController::DelayEnableStartCutScene() {
   co_await engine::WaitSeconds{3};
   show(stuntStartAnim, true);
+  countdownShown_ = true;
 }
 
 void VKT_GameController::LevelSpecificDecisions() {
   isTimerEnabled = modePart().timed();
   show(Game_Elements.Timer, isTimerEnabled);
+  // The unlimited-time offer stands beside the timer.
+  show(Game_Elements.unlimitedTimeBtn, isTimerEnabled);
   modePart().levelSpecificDecisions();
   if (isTimerEnabled) {
     GameTimer();

@@ -40,6 +40,7 @@
 #include "engine/routine.h"
 #include "engine/ui.h"
 #include "gameplay/level_data.h"
+#include "gameplay/level_run.h"
 #include "gameplay/modes/mode_part.h"
 #include "kits/vehicle/chase_camera.h"
 #include "kits/vehicle/vehicle_events.h"
@@ -97,6 +98,7 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   engine::Ref<engine::GameObject> rewardedInterSuccessPopUp;
   engine::Ref<engine::Text> CountdownText;
   engine::Ref<engine::AudioSource> NosSfx;
+  engine::Ref<engine::Text> FailReasonText;  // the failure panel's line that says why
 
   // --- Run-time state ---
   int currentLevel = 1;
@@ -209,6 +211,9 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   void GiveFreeFuelWithInter();
   void RefillFuelForExtraCash();
   void RefillFuelForAD();
+  // The station's refill for coins (the open world's RefillFuelForCash).
+  void RefillFuelForCash();
+  void CloseFuelPanels();
   // Swaps the vehicle for the open world's test vehicle `index` (of openWorldPlayers).
   void ReSpawnTestVehicle(int index);
   // Hide the boxes of the time rewards (5 s and 2 s after them) and the medium rectangle.
@@ -248,6 +253,17 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   // -1 for the modes without level scenes.
   static int levelSceneBuildIndex(CurrentMode mode, int level);
 
+  // The phase of this run of the level (gameplay/level_run.h).
+  const LevelRun& levelRun() const { return run_; }
+  // Loses the level for `cause`, which the failure panel names; the loss
+  // itself is GameManager's GameLoose(0), refused once the run has its outcome.
+  void LoseLevel(LossCause cause);
+  bool HasOutcome() const override { return run_.decided(); }
+  // CoinsCount, doubled at most once per level (saturating).
+  int LevelCoins() const override { return CoinsCount; }
+  bool DoubleLevelCoins() override;
+  bool LevelCoinsDoubled() const override { return coinsDoubled_; }
+
   // The part of the mode being played, made at the start (or at the first
   // question before it) for GameManager's current mode.
   ModePart& modePart() const;
@@ -280,8 +296,18 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   // Points the chase camera and the on-screen controls at the spawned vehicle.
   void attachToVehicle();
   void playLevelComplete();
+  // Moves the run on as the level gets ready and the briefing panels go.
+  void advanceRun();
+  // The loading screen, the objective or the tutorial is up.
+  bool briefingUp() const;
 
   mutable ModePartSlot modePart_;
+  LevelRun run_;
+  LossCause pendingCause_ = LossCause::Unknown;
+  bool levelBuilt_ = false;    // the level's scene or pieces are in place
+  bool vehicleReady_ = false;  // the vehicle is spawned and tuned
+  bool countdownShown_ = false;
+  bool coinsDoubled_ = false;
 
   kits::ProcessEvent::Handle damageSubscription_ = 0;
   kits::ProcessEvent::Handle repairSubscription_ = 0;

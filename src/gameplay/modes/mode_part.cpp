@@ -111,7 +111,7 @@ engine::Routine ModePart::Lost() {
 
 void ModePart::loadsLost() {
   VKT_GameController::show(controller().Controlls, false);
-  GameManager::Instance().GameLoose(0);
+  controller().LoseLevel(LossCause::LoadLost);
 }
 
 void ModePart::retry() {

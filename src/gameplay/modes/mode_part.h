@@ -69,6 +69,8 @@ class ModePart {
   virtual const char* tableName() const { return "Levels"; }
   // Build position of level `level`'s scene, -1 when levels are no scenes.
   virtual int levelSceneBuildIndex(int /*level*/) const { return -1; }
+  // The mode's start animation (stuntStartAnim) counts down before driving.
+  virtual bool countsDown() const { return false; }
   // The level's scene shows the objective panel when it is ready.
   virtual bool showsObjective() const { return true; }
 
@@ -123,6 +125,8 @@ class ModePart {
   virtual engine::GameObject* repositionPoint();
   // The repair button is offered after damage.
   virtual bool offersRepair() const { return false; }
+  // The nitrous button was let go after a boost (the open world's is one-shot).
+  virtual void nitrousUsed() {}
 
  protected:
   VKT_GameController& controller() const { return controller_; }

@@ -14,6 +14,7 @@ class StuntMode : public ModePart {
 
   CurrentMode mode() const override { return CurrentMode::Stunt; }
   void prepareLevel() override;
+  bool countsDown() const override { return true; }
   int levelCount() const override;
   const char* tableName() const override { return "StuntLevels"; }
   std::optional<SpawnPlace> spawnPlace() override;

@@ -25,15 +25,15 @@ using game::CurrentMode;
 TEST(LevelBuildListTest, ScenesSitWhereTheGameCountsOnThem) {
   engine::Engine engine;
   registerScenes(engine, assetsDir());
-  ASSERT_EQ(engine.sceneCountInBuild(), 97);  // with the draw-line stand-in
+  ASSERT_EQ(engine.sceneCountInBuild(), 98);  // with the open world and the draw-line stand-in
   const struct {
     int position;
     const char* scene;
   } cases[] = {{0, "SplashScreen"},    {1, "MainMenu"},        {2, "LevelSelection"},
                {3, "PlayerSelection"}, {4, "GamePlay"},        {5, "CareerLevel1"},
                {34, "CareerLevel30"},  {35, "CargoLevel1"},    {64, "CargoLevel30"},
-               {65, "ParkingLevel1"},  {94, "ParkingLevel30"}, {95, "DrawLine"},
-               {96, "Consent"}};
+               {65, "ParkingLevel1"},  {94, "ParkingLevel30"}, {95, "OpenWorld_OffRoad"},
+               {96, "DrawLine"},       {97, "Consent"}};
   for (const auto& c : cases) EXPECT_EQ(engine.buildSceneName(c.position), c.scene) << c.position;
 }
 
@@ -96,8 +96,15 @@ TEST(LevelFlowTest, TheMenusLeadIntoCareerLevelOneAndBackOneStepAtATime) {
   press("Canvas/PlayerUI/PlayBtn");
   reach("LevelSelection");
   press("Canvas/DrawLine");
+  press("Canvas/DrawLineLevels/Window/Levels/1");
   reach("DrawLine");
-  press("Canvas/Menu/Back");
+  run.run(2);  // the draw-line loading panel
+  press("Canvas/Hud/Pause");
+  press("Canvas/PausePanel/Window/MainMenu");
+  reach("MainMenu");
+  press("Canvas/Menu/PlayButton");
+  reach("PlayerSelection");
+  press("Canvas/PlayerUI/PlayBtn");
   reach("LevelSelection");
 
   press("Canvas/ModePanel/Cards/Career");
@@ -233,6 +240,9 @@ TEST(LevelFlowTest, AStuntLevelCountsDownOnAFlyByCameraThenGivesTheChaseCameraBa
   game::VKT_GameController& c = *run.controller();
   const engine::Text& shown = *start->findChild("Go")->getComponent<engine::Text>();
   EXPECT_EQ(shown.text, "3");
+  EXPECT_FALSE(c.Game_Elements.hud->activeSelf()) << "stunt levels hide the HUD";
+  run.run(0.1);
+  EXPECT_EQ(c.levelRun().phase(), game::RunPhase::Countdown);
   EXPECT_TRUE(flyBy->activeSelf()) << "something to look at while the chase camera is off";
   EXPECT_FALSE(c.MainCamera->gameObject().activeSelf());
   EXPECT_EQ(engine::Camera::main(run.engine()), flyBy->getComponent<engine::Camera>());
@@ -241,7 +251,9 @@ TEST(LevelFlowTest, AStuntLevelCountsDownOnAFlyByCameraThenGivesTheChaseCameraBa
   EXPECT_FALSE(flyBy->activeSelf());
   EXPECT_TRUE(c.MainCamera->gameObject().activeSelf()) << "GO gives the driving view back";
   ASSERT_TRUE(run.runUntil([&] { return !start->activeSelf(); }, 3));
-  EXPECT_TRUE(c.Game_Elements.hud->activeSelf()) << "the HUD returns after the countdown";
+  run.run(0.1);
+  EXPECT_FALSE(c.Game_Elements.hud->activeSelf()) << "and keep it hidden after the countdown";
+  EXPECT_EQ(c.levelRun().phase(), game::RunPhase::Driving);
 }
 
 }  // namespace

@@ -116,17 +116,16 @@ TEST_F(LevelSelectionSceneTest, TheGridOffersTheDesignedLevels) {
   }
 }
 
-TEST_F(LevelSelectionSceneTest, ANewPlayerFindsCareerOpenAndTheOpenWorldComingSoon) {
+TEST_F(LevelSelectionSceneTest, ANewPlayerFindsCareerAndTheOpenWorldOpen) {
   ASSERT_NO_FATAL_FAILURE(enter());
   ASSERT_EQ(cards().ModeCards.size(), 5u);
   for (int slot = 0; slot < 5; ++slot) {
     EXPECT_EQ(card(slot).name(), kSlotNames[slot]);
-    const bool open = slot == 0;
+    const bool open = slot == 0 || slot == 4;
     EXPECT_EQ(card(slot).getComponent<engine::Button>()->interactable, open) << kSlotNames[slot];
     EXPECT_EQ(card(slot).child(2).activeSelf(), !open) << kSlotNames[slot];
-    // Locked modes open for a video; the open world has nothing to open yet.
-    EXPECT_EQ(card(slot).child(2).findChild("WatchVideo") != nullptr, slot != 4)
-        << kSlotNames[slot];
+    // Locked modes open for a video.
+    EXPECT_NE(card(slot).child(2).findChild("WatchVideo"), nullptr) << kSlotNames[slot];
   }
   EXPECT_TRUE(cards().openWorldSelector->activeSelf()) << "no mode chosen yet";
 }
@@ -173,10 +172,52 @@ TEST_F(LevelSelectionSceneTest, ACareerTapHighlightsCareerAndOpensItsGrid) {
   EXPECT_EQ(sceneName(), "GamePlay");
 }
 
-TEST_F(LevelSelectionSceneTest, TheOpenWorldCardOnceOpenStartsTheOpenWorld) {
+// Back from a level (or any later visit), the mode chosen last is the one
+// highlighted, and its levels read as they are without pressing its card.
+TEST_F(LevelSelectionSceneTest, TheHighlightedModesLevelsShowAsTheyAreOnEntry) {
+  struct Case {
+    int slot;
+    CurrentMode mode;
+  };
+  const Case cases[] = {{0, CurrentMode::CarrerMode},
+                        {1, CurrentMode::CargoMode},
+                        {2, CurrentMode::ParkingMode},
+                        {3, CurrentMode::Stunt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kSlotNames[c.slot]);
+    GameManager::ResetProcessState();
+    SaveData::Instance = std::make_shared<SaveData>();
+    GameManager::Instance().Initialized = true;
+    GameManager::Instance().currentmode = CurrentMode::OpenWorld;  // from an earlier run
+    *SaveData::Instance->unlockedLevel(c.mode) = 3;
+    (*SaveData::Instance->completedLevels(c.mode))[0] = true;
+    const menus::ModeCard& mode = menus::kModeCards[static_cast<std::size_t>(c.slot)];
+    engine->prefs().setInt("modeSelectedLast", mode.storedValue);
+    ASSERT_NO_FATAL_FAILURE(enter());
+    runFor(1);
+    engine::GameObject* selectors[] = {cards().careerSelector.get(), cards().cargoSelector.get(),
+                                       cards().parkingSelector.get(), cards().stuntSelector.get()};
+    EXPECT_TRUE(selectors[c.slot]->activeSelf());
+    EXPECT_EQ(GameManager::Instance().currentmode, c.mode);
+    const auto& levels = selection().LevelButtons;
+    ASSERT_EQ(levels.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+      SCOPED_TRACE(i + 1);
+      engine::GameObject& button = levels[i]->gameObject();
+      EXPECT_TRUE(levels[i]->interactable);
+      EXPECT_EQ(button.child(2).activeSelf(), i >= 3) << "LOCKED only past the progress";
+      EXPECT_EQ(button.child(4).activeSelf(), i >= 3) << "and those by video";
+      if (i < 5) EXPECT_EQ(button.child(1).activeSelf(), i != 0) << "NEW until completed";
+    }
+    EXPECT_FALSE(mediationNet().fullScreenShowing()) << "no interstitial without a choice";
+    engine->loadScene(toString(Scenes::PlayerSelection));
+    frames(2);
+  }
+}
+
+TEST_F(LevelSelectionSceneTest, TheOpenWorldCardStartsTheOpenWorld) {
   ASSERT_NO_FATAL_FAILURE(enter());
-  EXPECT_FALSE(tap(*card(4).getComponent<engine::Button>())) << "coming soon";
-  cards().Mode5Unlock();
+  EXPECT_FALSE(card(4).child(2).activeSelf()) << "the open world is open from the start";
   ASSERT_TRUE(tap(*card(4).getComponent<engine::Button>()));
   EXPECT_EQ(GameManager::Instance().currentmode, CurrentMode::OpenWorld);
   EXPECT_TRUE(selection().LoadingScreen->activeSelf());
@@ -187,6 +228,7 @@ TEST_F(LevelSelectionSceneTest, TheOpenWorldCardOnceOpenStartsTheOpenWorld) {
 TEST_F(LevelSelectionSceneTest, TheTopBarAndTheDrawLineEntryCanBePressed) {
   ASSERT_NO_FATAL_FAILURE(enter());
   EXPECT_TRUE(tap(press("Canvas/DrawLine")));
+  EXPECT_TRUE(tap(press("Canvas/DrawLineLevels/Window/Levels/1")));
   EXPECT_TRUE(selection().LoadingScreen->activeSelf());
   runFor(3);
   EXPECT_FALSE(selection().LoadingScreen->activeSelf()) << "no draw-line scene in this build";
@@ -194,6 +236,34 @@ TEST_F(LevelSelectionSceneTest, TheTopBarAndTheDrawLineEntryCanBePressed) {
   runFor(1);
   EXPECT_EQ(sceneName(), "PlayerSelection");
   EXPECT_FALSE(GameManager::Instance().IsBackButton);
+}
+
+// The draw-line grid opens levels by the saved draw-line progress: the
+// completed ones without their "NEW" tag, the later ones locked.
+TEST_F(LevelSelectionSceneTest, TheDrawLineGridOpensLevelsByTheDrawLineProgress) {
+  SaveData::Instance->LevelDrawLine = 4;
+  SaveData::Instance->LevelDrawLineCompleted[0] = true;
+  SaveData::Instance->LevelDrawLineCompleted[1] = true;
+  SaveData::Instance->LevelDrawLineCompleted[2] = true;
+  ASSERT_NO_FATAL_FAILURE(enter());
+  EXPECT_TRUE(tap(press("Canvas/DrawLine")));
+  const struct {
+    int level;
+    bool open, fresh;
+  } cases[] = {{1, true, false}, {3, true, false}, {4, true, true}, {5, false, false},
+               {30, false, false}};
+  for (const auto& c : cases) {
+    const std::string path = "Canvas/DrawLineLevels/Window/Levels/" + std::to_string(c.level);
+    engine::Button& level = press(path);
+    EXPECT_EQ(level.isPressable(), c.open) << c.level;
+    EXPECT_EQ(engine->find(path + "/Lock") != nullptr, !c.open) << c.level;
+    EXPECT_EQ(engine->find(path + "/NotCompleted") != nullptr, c.fresh) << c.level;
+  }
+  EXPECT_FALSE(tap(press("Canvas/DrawLineLevels/Window/Levels/5")));
+  EXPECT_FALSE(selection().LoadingScreen->activeSelf());
+  EXPECT_TRUE(tap(press("Canvas/DrawLineLevels/Window/Levels/3")));
+  EXPECT_EQ(GameManager::Instance().currentDrawLineLevel, 3);
+  EXPECT_TRUE(selection().LoadingScreen->activeSelf());
 }
 
 TEST_F(LevelSelectionSceneTest, TheRemoteOrderIsWhereTheCardsAreDrawn) {
