@@ -10,6 +10,7 @@
 
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "kits/racing/race_gate.h"
 #include "kits/racing/race_hud.h"
 #include "kits/racing/race_manager.h"
 #include "kits/racing/race_test_track.h"
@@ -268,8 +269,12 @@ TEST_F(RaceTest, CountsCheckpointsInOrderAndASkippedOneHoldsTheLap) {
     race.opponentCount = 0;
     race.finishedTextSeconds = 1;
     engine::GameObject& car = world.createObject("Marker");
+    engine::GameObject& gate = buildCheckpointGate(world.createObject("Gates"));
+    race.nextCheckpointMarker = gate;
     race.SetPlayerCar(car);
+    EXPECT_FALSE(gate.activeSelf());
     ASSERT_TRUE(race.StartRace());
+    EXPECT_TRUE(gate.activeSelf());
     while (race.phase() == RacePhase::Countdown) world.tick(kStep);
     // 1 m a physics step along each leg.
     for (const auto& leg : c.legs) {
@@ -289,6 +294,13 @@ TEST_F(RaceTest, CountsCheckpointsInOrderAndASkippedOneHoldsTheLap) {
     EXPECT_EQ(progress.finished, c.finished);
     EXPECT_EQ(race.phase(), c.finished ? RacePhase::Finished : RacePhase::Racing);
     EXPECT_EQ(race.playerLap(), std::min(c.laps + 1, 2));
+    // The gate stands on the checkpoint to pass next, facing the way through.
+    EXPECT_EQ(gate.activeSelf(), !c.finished);
+    if (!c.finished) {
+      const RaceCheckpoint& next = race.checkpoints()[static_cast<std::size_t>(c.next)];
+      EXPECT_EQ(gate.transform().position(), next.position);
+      EXPECT_NEAR(Vec3::dot(gate.transform().forward(), next.forward), 1, 1e-4f);
+    }
     if (c.finished) {
       EXPECT_GT(progress.bestLapTime, 0);
       EXPECT_LE(progress.bestLapTime, progress.finishTime);
@@ -299,6 +311,8 @@ TEST_F(RaceTest, CountsCheckpointsInOrderAndASkippedOneHoldsTheLap) {
       EXPECT_EQ(race.phase(), RacePhase::Results);
       EXPECT_EQ(race.results().playerPosition, 1);
     }
+    race.AbortRace();
+    EXPECT_FALSE(gate.activeSelf());
   }
 }
 
