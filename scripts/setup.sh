@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
   xvfb xauth mesa-utils libgl1-mesa-dri
   clang-14 libclang-rt-14-dev lld-14
+  dpkg-dev file
 )
 
 missing=()

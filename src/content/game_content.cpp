@@ -25,7 +25,18 @@ namespace content {
 
 std::filesystem::path assetsDir() {
   if (const char* dir = std::getenv("OFFROAD_ASSETS_DIR"); dir && *dir) return dir;
-  return OFFROAD_ASSETS_DIR;
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  // Programs of the build tree (the game, its tests and tools) read the source's.
+  if (!ec && program.string().starts_with(OFFROAD_BUILD_DIR "/")) return OFFROAD_ASSETS_DIR;
+  const std::filesystem::path prefixed =
+      std::filesystem::path(OFFROAD_INSTALL_PREFIX) / OFFROAD_INSTALLED_ASSETS;
+  if (!ec) {
+    const std::filesystem::path beside =
+        program.parent_path().parent_path() / OFFROAD_INSTALLED_ASSETS;
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+  }
+  return prefixed;  // where the reading of each file says what is missing
 }
 
 void registerScenes(engine::Engine& engine, const std::filesystem::path& assets) {

@@ -34,8 +34,11 @@ float smoothDamp(float from, float to, float& velocity, float smoothTime, float 
 void SmoothFollow2D::start() { startRoutine(FindTarget()); }
 
 engine::Routine SmoothFollow2D::FindTarget() {
-  co_await engine::NextFrame{};
-  if (engine::GameObject* found = engine().findWithTag(targetTag)) target = *found;
+  // The car may be shown a little later than the camera starts: look until it is.
+  while (!target) {
+    co_await engine::NextFrame{};
+    if (engine::GameObject* found = engine().findWithTag(targetTag)) target = *found;
+  }
 }
 
 void SmoothFollow2D::lateUpdate() {

@@ -11,8 +11,9 @@
 
 namespace drawline {
 
-// On the camera: after the first frame it follows the object tagged
-// `targetTag`, keeping it at viewport point `position` (0..1 across and up).
+// On the camera: from the first frame after the object tagged `targetTag`
+// is active, it follows it, keeping it at viewport point `position` (0..1
+// across and up).
 class SmoothFollow2D : public engine::Behaviour<SmoothFollow2D> {
  public:
   engine::Vec3 velocity;  // damping state, world units per second

@@ -90,7 +90,7 @@ engine::Routine Drawline_GamePlay::StartDelay() {
     game::VKT_SaveLoad::LoadProgress();
     gameManager->Initialized = true;
   }
-  DataBaseInstance = game::SaveData::Instance.get();
+  DataBaseInstance = game::SaveData::Instance;
   currentLevel = gameManager->currentDrawLineLevel;
   logLevelEvent(kStartedEvent);
   show(UI.handPointer, currentLevel == 0);
@@ -166,7 +166,7 @@ void Drawline_GamePlay::ContinueRegular() { invoke("DelayedCompleteMethod", kCon
 void Drawline_GamePlay::DelayedCompleteMethod() { startRoutine(FinishDelay()); }
 
 void Drawline_GamePlay::recordCompletion() {
-  game::SaveData* save = DataBaseInstance ? DataBaseInstance : game::SaveData::Instance.get();
+  game::SaveData* save = DataBaseInstance ? DataBaseInstance.get() : game::SaveData::Instance.get();
   if (!save || currentLevel < 1) return;
   save->normalizeLevelArrays();
   const int levels = std::min<int>(static_cast<int>(Levels.size()) - 1,
@@ -227,8 +227,8 @@ void Drawline_GamePlay::Pause() {
   ads::VKT_AdsManager::ShowInterstitial(config::AD_Placeholders::OnPause, false);
   show(UI.pausePanel, true);
   isPaused = true;
-  if (LinesDrawer* drawer = linesDrawer.get()) drawer->DropCurrentLine();
   if (LinesDrawer* drawer = linesDrawer.get()) {
+    drawer->DropCurrentLine();
     if (CarController* car = drawer->carController.get()) {
       if (engine::AudioSource* sound = car->EngineSoundS.get()) sound->pause();
     }

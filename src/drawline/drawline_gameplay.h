@@ -5,6 +5,7 @@
 // pause, restart, next and main menu. The current level is the game state's
 // currentDrawLineLevel: level 1 in each run of the app, then Next goes on.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ class Drawline_GamePlay : public engine::Behaviour<Drawline_GamePlay> {
   int currentLevel = 0;
   int levelReward = 0;
   engine::WaitSeconds delay0_1{0.1};
-  game::SaveData* DataBaseInstance = nullptr;
+  std::shared_ptr<game::SaveData> DataBaseInstance;
   engine::Ref<engine::GameObject> CountdownForRewardedInterAd;
   engine::Ref<engine::GameObject> rewardedInterSuccessPopUp;
   bool rewardedInterShown = false;
@@ -88,6 +89,7 @@ class Drawline_GamePlay : public engine::Behaviour<Drawline_GamePlay> {
   void MainMenu();
   void Finish();
   void OnFailed();
+  // These three and SkipDoubleReward all lead to FinishDelay, which pays once.
   void CloseSuccessPanel();
   void ContinueRegular();
   void DelayedCompleteMethod();

@@ -159,6 +159,8 @@ class Engine {
   // The sky and fog the front end draws (render.h); scene builders set it.
   RenderSettings& renderSettings() { return renderSettings_; }
   const RenderSettings& renderSettings() const { return renderSettings_; }
+  RenderQuality& renderQuality() { return renderQuality_; }
+  const RenderQuality& renderQuality() const { return renderQuality_; }
   // The cameras, lights and renderers of the live scenes, for drawing.
   const RenderRegistry& renderRegistry() const { return renderRegistry_; }
   // True when `a` comes before `b` in the order findObjectsOfType gives: by
@@ -245,6 +247,7 @@ class Engine {
   Input input_;
   AudioMixer audio_;
   RenderSettings renderSettings_;
+  RenderQuality renderQuality_;
   RenderRegistry renderRegistry_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::filesystem::path scratchDir_;

@@ -7,6 +7,7 @@
 #include "kits/minimap/minimap.h"
 #include "kits/racing/race_manager.h"
 #include "kits/racing/racer_progress.h"
+#include "openworld/car_handler.h"
 #include "openworld/mission_handler.h"
 #include "openworld/open_world_gameplay_manager.h"
 #include "openworld/player_manager.h"
@@ -30,6 +31,9 @@ void OpenWorld_GameplayManager::startRace(MissionHandler& mission) {
                           mission.levelCheckPointContainer.get());
   const engine::Ref<OpenWorld_GameplayManager> self(*this);
   race->onOpponentSpawned = [](engine::GameObject& opponent) {
+    // An opponent splashes no mud and keeps no fuel gauge: those are the player's.
+    if (engine::GameObject* mud = opponent.findChild("MudTrigger")) mud->setActive(false);
+    if (auto* car = opponent.getComponent<CarHandler>()) car->setEnabled(false);
     if (PlayerManager* players = PlayerManager::Instance.get()) {
       players->aiRaceCars.emplace_back(opponent);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/drawline_fixture.h"
+#include "drawline/car_controller.h"
 #include "engine/log.h"
 
 namespace content::test {
@@ -40,6 +41,32 @@ TEST(DrawLineLevelsTest, EveryLevelIsFinishedByItsStoredStroke) {
   }
 }
 
+// Level 18 parks the second car in view; level 28 starts it with the first.
+TEST(DrawLineLevelsTest, TheSecondCarIsShownOnLevelEighteenAndStartsOnLevelTwentyEight) {
+  const auto strokes = DrawLineRun::solutions();
+  for (int level : {18, 28}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    DrawLineRun run;
+    ASSERT_TRUE(run.open(level));
+    EXPECT_EQ(run.controller()->externalCar->activeSelf(), level == 18);
+    drawline::CarController* second =
+        level == 18 ? run.controller()->externalCar->getComponentInChildren<drawline::CarController>()
+                    : run.drawer()->externalCarController.get();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->gameObject().activeInHierarchy());
+    ASSERT_TRUE(run.draw(strokes.at(level)));
+    EXPECT_TRUE(run.drawer()->carController->forceInput);
+    EXPECT_EQ(second->forceInput, level == 28);
+    const float startX = second->transform().position().x;
+    run.run(2);
+    if (level == 28) {
+      EXPECT_GT(second->transform().position().x, startX + 2) << "drives too";
+    } else {
+      EXPECT_NEAR(second->transform().position().x, startX, 0.05f) << "stays parked";
+    }
+  }
+}
+
 struct WrongStroke {
   const char* name;
   int level;
@@ -68,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         // No ramp: the car stands against the wall.
         WrongStroke{"noRampAtTheWall", 11, {{-4, 3}, {-2.5, 3}}, Outcome::Undecided},
         // Straight off the cliff onto the spikes.
-        WrongStroke{"offTheCliff", 12, {{-4, 3}, {-2.5, 3}}, Outcome::Failed}),
+        WrongStroke{"offTheCliff", 12, {{-4, 3}, {-2.5, 3}}, Outcome::Failed},
+        // Drawn above the no-draw zone, the bridge is still falling when the car gets there.
+        WrongStroke{"aboveTheRedZone", 26, {{1.6, 4.1}, {10, 4.5}}, Outcome::Failed},
+        // A straight ramp towards the far bank runs into the wall's face and stops there.
+        WrongStroke{"intoTheWall", 30, {{2.7, 0.4}, {12.9, 1.9}}, Outcome::Undecided}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

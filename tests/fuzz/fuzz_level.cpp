@@ -8,9 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (fuzz::quietLog(), true);
   (void)quiet;
-  constexpr game::CurrentMode kModes[] = {game::CurrentMode::CarrerMode,
-                                          game::CurrentMode::CargoMode,
-                                          game::CurrentMode::ParkingMode};
+  constexpr game::CurrentMode kModes[] = {
+      game::CurrentMode::CarrerMode, game::CurrentMode::CargoMode, game::CurrentMode::ParkingMode};
   const game::CurrentMode mode = kModes[size % 3];
   const content::LevelSpec level =
       content::parseLevel(std::string(fuzz::asText(data, size)), "fuzz.json", mode, 1);

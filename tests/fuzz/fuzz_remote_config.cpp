@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       services::parseDocument(std::string(fuzz::asText(data, size)), services::FetchLimits{});
   if (document.status == services::FetchStatus::Ok) {
     for (const auto& [key, value] : document.document.items()) {
-      for (const auto type :
-           {config::RemoteConfigVariableType::BoolType, config::RemoteConfigVariableType::IntegerType,
-            config::RemoteConfigVariableType::FloatType,
-            config::RemoteConfigVariableType::StringType}) {
+      for (const auto type : {config::RemoteConfigVariableType::BoolType,
+                              config::RemoteConfigVariableType::IntegerType,
+                              config::RemoteConfigVariableType::FloatType,
+                              config::RemoteConfigVariableType::StringType}) {
         config::RemoteConfigVariable entry;
         entry.variableType = type;
         std::string error;

@@ -37,8 +37,8 @@ inline std::filesystem::path scratchFolder(std::string_view target) {
   std::error_code ec;
   const std::filesystem::path base =
       std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
-  static Scratch scratch{base /
-                         ("offroad-fuzz-" + std::string(target) + "-" + std::to_string(::getpid()))};
+  static Scratch scratch{
+      base / ("offroad-fuzz-" + std::string(target) + "-" + std::to_string(::getpid()))};
   std::filesystem::remove_all(scratch.folder, ec);
   std::filesystem::create_directories(scratch.folder);
   return scratch.folder;

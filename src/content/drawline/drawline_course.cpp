@@ -172,8 +172,21 @@ void buildMover(GameObject& parent, const MoverSpec& spec, int index) {
   mover.period = spec.period;
   mover.phase = spec.phase;
   solidBox(block, spec.box.size,
-           material("Mover", {0.90f, 0.62f, 0.12f, 1}, {0.15f, 0.15f, 0.15f, 1}, 0.3f, 45), 1);
+           spec.deadly ? material("Saw", {0.80f, 0.12f, 0.10f, 1}, {0.15f, 0.15f, 0.15f, 1}, 0.2f, 45)
+                       : material("Mover", {0.90f, 0.62f, 0.12f, 1}, {0.15f, 0.15f, 0.15f, 1},
+                                  0.3f, 45),
+           1);
   if (spec.deadly) {
+    // Steel teeth round the block say what it does.
+    auto steel = material("Teeth", {0.78f, 0.80f, 0.84f, 1});
+    const Vec2 h = spec.box.size * 0.5f;
+    const int teeth = std::max(2, static_cast<int>(spec.box.size.x / 0.3f));
+    const float w = spec.box.size.x / teeth;
+    for (int i = 0; i < teeth; ++i) {
+      const float x = -h.x + w * i;
+      polygonShape(block, {{x, h.y}, {x + w, h.y}, {x + w / 2, h.y + 0.3f}}, steel, 2);
+      polygonShape(block, {{x + w, -h.y}, {x, -h.y}, {x + w / 2, -h.y - 0.3f}}, steel, 2);
+    }
     GameObject& edge = block.createChild("Blade");
     edge.setLayer(drawline::kHazardLayer);
     auto& zone = edge.addComponent<engine::BoxCollider2D>();

@@ -85,8 +85,9 @@ void buildUi(engine::Scene& scene, drawline::Drawline_GamePlay& controller) {
   GameObject& levelTag = makePanel(hud, "LevelTag", {0, 10}, {420, 90});
   style::addImage(levelTag, palette::kBar);
   controller.UI.levelText = style::text(levelTag, "Level", "LEVEL", {0, 0}, {400, 80}, 52);
-  style::text(hud, "Hint", "Draw a line to get the car to the flag", {0, -85}, {1200, 50}, 34,
-              palette::kSubtle);
+  GameObject& hint = makePanel(hud, "HintBar", {0, -88}, {900, 56});
+  style::addImage(hint, {0, 0, 0, 0.35f}, false);
+  style::text(hint, "Hint", "Draw a line to get the car to the flag", {0, 0}, {880, 50}, 34);
 
   GameObject& hand = makePanel(canvas, "HandPointer", {-200, -100}, {90, 90}, false);
   style::addImage(hand, {1, 1, 1, 0.85f}, false);
@@ -166,6 +167,9 @@ DrawLineContent loadDrawLineContent(const std::filesystem::path& assets) {
 void buildDrawLineScene(engine::Scene& scene, const DrawLineContent& content) {
   engine::Engine& engine = scene.engine();
   engine.physics2d().setGravity({0, -9.81f});
+  // Nothing here moves more than its own thickness in a step (the car does at
+  // most 0.2 units, the line is 0.2 thick, wheels 0.6): no continuous collision.
+  engine.physics2d().setContinuousCollision(false);
   engine.renderSettings().skyTop = {0.42f, 0.70f, 0.95f, 1};
   engine.renderSettings().skyHorizon = {0.85f, 0.93f, 0.98f, 1};
   // The level the controller will show; the car waits at its start.

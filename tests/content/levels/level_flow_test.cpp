@@ -96,6 +96,7 @@ TEST(LevelFlowTest, TheMenusLeadIntoCareerLevelOneAndBackOneStepAtATime) {
   press("Canvas/PlayerUI/PlayBtn");
   reach("LevelSelection");
   press("Canvas/DrawLine");
+  press("Canvas/DrawLineLevels/Window/Levels/1");
   reach("DrawLine");
   run.run(2);  // the draw-line loading panel
   press("Canvas/Hud/Pause");
