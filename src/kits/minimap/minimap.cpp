@@ -395,12 +395,18 @@ Minimap& buildMinimap(engine::Engine& engine, engine::GameObject* parent, Vec2 c
   engine::GameObject& markers = frame.createChild("Markers");
   rectOn(markers, {}, inner);
   minimap.markersRoot = markers;
+  // "N" on a dark chip at the top, readable over a road.
   engine::GameObject& north = frame.createChild("North");
-  rectOn(north, {0, inner.y / 2 - 14}, {30, 26});
-  auto& letter = north.addComponent<engine::Text>();
+  rectOn(north, {0, inner.y / 2 - 14}, {26, 26});
+  auto& chip = north.addComponent<engine::Image>();
+  chip.color = Minimap::kFrameColor;
+  chip.raycastTarget = false;
+  engine::GameObject& northLetter = north.createChild("Letter");
+  rectOn(northLetter, {}, {26, 26});
+  auto& letter = northLetter.addComponent<engine::Text>();
   letter.text = "N";
   letter.fontSize = 22;
-  letter.color = {1, 1, 1, 0.8f};
+  letter.color = {1, 1, 1, 0.9f};
   letter.raycastTarget = false;
   engine::GameObject& arrow = frame.createChild("Player");
   rectOn(arrow, {}, inner);

@@ -26,7 +26,7 @@
 //       Areas         one Image per area in view
 //       Roads         UiLines, clipped to the map
 //       Markers       one Image per marker
-//       North         Text "N" at the top
+//       North         a dark chip with the Text "N", at the top
 //       Player        UiLines: the arrow
 
 #include <string>
