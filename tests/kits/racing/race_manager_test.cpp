@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,12 @@ TEST_F(RaceTest, OpponentsAreReportedKeptOutOfTheGamesRulesAndClearedWithTheRace
     EXPECT_FALSE(vehicle.useFuelConsumption);
   }
   for (auto* t : race.opponentTemplates) const_cast<engine::GameObject*>(t)->setTag("Untagged");
+  // Three templates, three opponents: each template once.
+  std::set<std::string> names;
+  for (const RacerProgress* racer : race.standings()) {
+    if (!racer->isPlayer) names.insert(racer->racerName);
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"Dune Runner", "Ranger", "Ironhide"}));
 
   run(race.countdownSeconds + 4);
   ASSERT_EQ(race.phase(), RacePhase::Racing);
@@ -379,6 +386,15 @@ TEST_F(RaceTest, TakesOpponentsFromAFactoryAndRefusesWhatCannotRace) {
   EXPECT_EQ(race.racerCount(), 3);
   race.AbortRace();
 
+  // A grid of two slots has room for one opponent beside the player.
+  asked.clear();
+  race.track.grid.resize(2);
+  ASSERT_TRUE(race.StartRace());
+  EXPECT_EQ(asked, (std::vector<int>{0}));
+  EXPECT_EQ(race.racerCount(), 2);
+  race.AbortRace();
+  asked.clear();
+
   engine::LogCapture log;
   race.track = {};
   EXPECT_FALSE(race.StartRace());
@@ -392,7 +408,7 @@ TEST_F(RaceTest, TakesOpponentsFromAFactoryAndRefusesWhatCannotRace) {
   EXPECT_TRUE(log.contains("no player car", engine::LogLevel::Error));
   EXPECT_EQ(race.phase(), RacePhase::Idle);
   EXPECT_TRUE(race.opponents().empty());
-  EXPECT_EQ(asked.size(), 3u);
+  EXPECT_TRUE(asked.empty()) << "a refused race asks for no opponents";
 }
 
 TEST(RaceHudTextTest, FormatsPlacesAndTimes) {
