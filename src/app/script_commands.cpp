@@ -353,12 +353,13 @@ const std::array kCommands = {
     ScriptCommandRow{
         .name = "play-level",
         .usage = "MODE N",
-        .help = "open level N (1-30) of career, cargo, parking or stunt",
+        .help = "open level N (1-30) of career, cargo, parking or stunt, or the open world",
         .minArguments = 2,
         .maxArguments = 2,
         .check = [](const ScriptCommand& c) -> std::string {
-          if (auto problem = needOneOf(c, c.arguments[0], {"career", "cargo", "parking", "stunt"},
-                                       "career, cargo, parking or stunt");
+          if (auto problem =
+                  needOneOf(c, c.arguments[0], {"career", "cargo", "parking", "stunt", "openworld"},
+                            "career, cargo, parking, stunt or openworld");
               !problem.empty())
             return problem;
           long level = 0;
