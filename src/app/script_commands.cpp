@@ -62,10 +62,16 @@ std::string needOneOf(const ScriptCommand& c, const std::string& word,
   return c.name + " needs " + std::string(said) + ", got '" + word + "'";
 }
 
-std::string secondsAtLeastZero(const ScriptCommand& c) {
+// The longest stretch a script may ask for: a day of game time, five million
+// frames at 60 a second. Far longer ones never end (1e308 - 1/60 == 1e308).
+constexpr double kLongestSeconds = 24 * 60 * 60;
+
+std::string secondsInRange(const ScriptCommand& c) {
   double seconds = 0;
-  if (parseNumber(c.arguments[0], seconds) && seconds >= 0) return "";
-  return c.name + " needs seconds >= 0, got '" + c.arguments[0] + "'";
+  if (parseNumber(c.arguments[0], seconds) && seconds >= 0 && seconds <= kLongestSeconds) {
+    return "";
+  }
+  return c.name + " needs seconds from 0 to 86400 (a day), got '" + c.arguments[0] + "'";
 }
 
 std::string yesNo(const ScriptCommand& c, std::size_t index) {
@@ -141,7 +147,7 @@ const std::array kCommands = {
         .help = "advance real time at the target frame rate",
         .minArguments = 1,
         .maxArguments = 1,
-        .check = secondsAtLeastZero,
+        .check = secondsInRange,
         .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
           r.advance(number(c.arguments[0]));
           return "";
@@ -152,7 +158,7 @@ const std::array kCommands = {
         .help = "run, timing each frame on the wall clock; print fps and percentiles",
         .minArguments = 1,
         .maxArguments = 1,
-        .check = secondsAtLeastZero,
+        .check = secondsInRange,
         .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
           r.measure(number(c.arguments[0]));
           r.out() << "measure: " << describe(r.lastMeasure) << "\n";
@@ -295,8 +301,11 @@ const std::array kCommands = {
         .check = [](const ScriptCommand& c) -> std::string {
           if (auto problem = yesNo(c, 1); !problem.empty()) return problem;
           double seconds = 0;
-          if (parseNumber(c.arguments[2], seconds) && seconds > 0) return "";
-          return "wait-active needs a positive number of seconds, got '" + c.arguments[2] + "'";
+          if (parseNumber(c.arguments[2], seconds) && seconds > 0 && seconds <= kLongestSeconds) {
+            return "";
+          }
+          return "wait-active needs a positive number of seconds up to 86400 (a day), got '" +
+                 c.arguments[2] + "'";
         },
         .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
           engine::Engine& engine = r.engine();
@@ -353,13 +362,15 @@ const std::array kCommands = {
     ScriptCommandRow{
         .name = "play-level",
         .usage = "MODE N",
-        .help = "open level N (1-30) of career, cargo, parking or stunt, or the open world",
+        .help = "open level N (1-30) of career, cargo, parking, stunt or drawline, or the\n"
+                "open world (openworld; its N is not used)",
         .minArguments = 2,
         .maxArguments = 2,
         .check = [](const ScriptCommand& c) -> std::string {
           if (auto problem =
-                  needOneOf(c, c.arguments[0], {"career", "cargo", "parking", "stunt", "openworld"},
-                            "career, cargo, parking, stunt or openworld");
+                  needOneOf(c, c.arguments[0],
+                            {"career", "cargo", "parking", "stunt", "drawline", "openworld"},
+                            "career, cargo, parking, stunt, drawline or openworld");
               !problem.empty())
             return problem;
           long level = 0;
@@ -431,6 +442,44 @@ const std::array kCommands = {
           if (!hub) return problem;
           if (hub->mediationAds().earnReward() || hub->directAds().earnReward()) return "";
           return "no rewarded ad is showing, or it already paid";
+        }},
+    ScriptCommandRow{
+        .name = "ad-auto-close",
+        .usage = "on|off",
+        .help = "on: the player closes every full-screen ad as soon as it can be closed",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .check = [](const ScriptCommand& c) {
+          return needOneOf(c, c.arguments[0], {"on", "off"}, "on or off");
+        },
+        .action = [](ScriptRunner&, const ScriptCommand& c) -> std::string {
+          std::string problem;
+          services::ServiceHub* hub = adNetworks(problem);
+          if (!hub) return problem;
+          hub->mediationAds().network().setAutoClose(c.arguments[0] == "on");
+          hub->directAds().network().setAutoClose(c.arguments[0] == "on");
+          return "";
+        }},
+    ScriptCommandRow{
+        .name = "dump-ads",
+        .usage = "",
+        .help = "print every full-screen ad shown so far, one JSON line each (network,\n"
+                "format, shown and closed in seconds of real time; closed -1: on show)",
+        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+          std::string problem;
+          services::ServiceHub* hub = adNetworks(problem);
+          if (!hub) return problem;
+          for (services::AdNetwork* network :
+               {&hub->mediationAds().network(), &hub->directAds().network()}) {
+            for (const services::FullScreenShow& show : network->shows()) {
+              nlohmann::json line = {{"network", network->label()},
+                                     {"format", std::string(services::toString(show.format))},
+                                     {"shown", show.shownAt},
+                                     {"closed", show.closedAt}};
+              r.out() << line.dump() << "\n";
+            }
+          }
+          return "";
         }},
     ScriptCommandRow{
         .name = "ad-fill",

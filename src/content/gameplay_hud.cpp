@@ -15,6 +15,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "kits/vehicle/key_press_button.h"
 #include "kits/vehicle/player_vehicle_controls.h"
 #include "kits/vehicle/touch_hold_button.h"
 #include "menus/money_counter_add.h"
@@ -160,7 +161,7 @@ const PanelRow kPanels[] = {
     dialog("CountdownForRewardedInterAd", kDialogSmall, "DOUBLE YOUR COINS",
            "A short video starts in", kGoldText),
     dialog("RewardedInterSuccess", kDialogSmall, "REWARD EARNED!",
-           "Claim double coins for this level, or continue.", kGoldText),
+           "Your coins for this level are doubled.", kGoldText),
     // The open world's panels.
     dialog("FuelRefill", kDialogSmall, "FUEL STATION", "Fill up your tank here for coins."),
     dialog("FuelRefillByAd", kDialogSmall, "OUT OF FUEL",
@@ -228,13 +229,8 @@ struct ImageRow {
   const char* label;  // an optional "Label" Text child
 };
 
-constexpr Color kTile = buttonColor(ButtonLook::Secondary);
-
-// The control layout tiles of the pause menu carry the layouts' names.
 const ImageRow kImages[] = {
     {"HUD/Coins", "CoinIcon", {-110, 0}, {64, 64}, kCoinGold, true, ""},
-    {"PauseMenu", "ControlsWheel", {-130, -310}, {220, 90}, kTile, true, "Wheel"},
-    {"PauseMenu", "ControlsArrows", {130, -310}, {220, 90}, kTile, true, "Arrows"},
 };
 
 using L = ButtonLook;
@@ -257,7 +253,8 @@ const HudButton kButtons[] = {
     // The right side, top to bottom; nitrous and the radio come with the modes that have them.
     {"Buttons", "Pause", "II", {870, 480}, {110, 100}, L::Icon, T::Controller, "PauseGame"},
     {"Buttons", "Reset", "Reset", {870, 340}, {110, 110}, L::Hud, T::Controller, "ResetPosition"},
-    {"Buttons", "Camera", "Camera", {870, 210}, {110, 110}, L::Hud, T::Camera, "ChangeCamera"},
+    {"Buttons", "Camera", "Camera", {870, 210}, {110, 110}, L::Hud, T::Controller,
+     "ChangeCameraByAD"},
     {"Buttons", "Radio", "Radio", {870, 80}, {110, 110}, L::Hud, T::Radio, "RadioButton", false},
     {"Buttons", "NOS", "NOS", {830, -65}, {170, 170}, L::Nitrous, T::None, "", false},
     // The open world's buttons on the left (shown by the game).
@@ -273,6 +270,11 @@ const HudButton kButtons[] = {
      "RetryLevel"},
     {"PauseMenu", "MainMenu", "Main Menu", {0, -110}, {480, 110}, L::Secondary, T::Controller,
      "MainMenu"},
+    // The control layouts, each for a rewarded video.
+    {"PauseMenu", "ControlsWheel", "Wheel", {-130, -310}, {220, 90}, L::Secondary, T::Controller,
+     "ChangeControlRewardedVideo1"},
+    {"PauseMenu", "ControlsArrows", "Arrows", {130, -310}, {220, 90}, L::Secondary, T::Controller,
+     "ChangeControlRewardedVideo0"},
     {"LevelComplete", "DoubleCoins", "Double Coins (watch video)", {0, -140}, {600, 100},
      L::Offer, T::Counter, "DoubleReward", false},
     {"LevelComplete/AllButton", "MainMenu", "Main Menu", {-340, 0}, {300, 110}, L::Secondary,
@@ -299,9 +301,7 @@ const HudButton kButtons[] = {
      "ReviveSkipReward"},
     {"CountdownForRewardedInterAd", "Skip", "Skip", {0, -190}, {320, 100}, L::Secondary,
      T::Controller, "SkipDoubleReward"},
-    {"RewardedInterSuccess", "ClaimDouble", "Claim 2x", {-200, -120}, {340, 110}, L::Offer,
-     T::Controller, "GiveDoubleReward"},
-    {"RewardedInterSuccess", "Continue", "Continue", {200, -120}, {340, 110}, L::Secondary,
+    {"RewardedInterSuccess", "Continue", "Continue", {0, -120}, {340, 110}, L::Primary,
      T::Controller, "ContinueRegular"},
     {"RewardedInterSuccess", "Close", "X", {395, 245}, {80, 80}, L::Danger, T::Controller,
      "CloseSuccessPanel"},
@@ -340,6 +340,19 @@ const HoldRow kHoldButtons[] = {
     {"Controls/Brake", "Brake"},
     {"Controls/Gas", "Gas"},
     {"Buttons/NOS", "NOS", "NOSDown", "NOSUp"},
+};
+
+// The buttons a key also presses (the action the keyboard and gamepad
+// bindings hold); pause is the cancel button, the panels' buttons are
+// reached with the arrow keys and Enter.
+struct KeyRow {
+  const char* path;  // under the canvas
+  const char* key;
+};
+
+const KeyRow kKeyButtons[] = {
+    {"Buttons/Reset", "Reset"},   {"Buttons/Camera", "Camera"}, {"Buttons/Radio", "Radio"},
+    {"Buttons/Garage", "Garage"}, {"Buttons/Repair", "Repair"},
 };
 
 // Which HUD object fills which reference, by path under the canvas.
@@ -501,8 +514,6 @@ engine::Component* targetOf(const HudButton& row, engine::GameObject& object,
   switch (row.target) {
     case HudTarget::Controller:
       return &controller;
-    case HudTarget::Camera:
-      return controller.MainCamera.get();
     case HudTarget::Counter:
       return object.getComponentInParent<menus::MoneyCounterAdd>();
     case HudTarget::Radio:
@@ -584,6 +595,9 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
   controls.addComponent<kits::PlayerVehicleControls>();
   for (const HudButton& row : kButtons) buildButton(canvas, row, controller);
   for (const HoldRow& row : kHoldButtons) addHoldButton(canvas, row, controller);
+  for (const KeyRow& row : kKeyButtons) {
+    at(canvas, row.path).addComponent<kits::KeyPressButton>().key = row.key;
+  }
   for (const char* panel : {"LevelComplete", "FinalComplete"}) {
     componentAt<menus::MoneyCounterAdd>(canvas, panel).doublecoinbtn =
         &at(canvas, std::string(panel) + "/DoubleCoins");
@@ -627,6 +641,10 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
   dialogs.resetAd = kResetAdSprite;
   dialogs.steeringAd = kSteeringAdSprite;
   dialogs.leftRighAd = kLeftRightAdSprite;
+  // The camera and the control layouts always cost a rewarded video.
+  dialogs.cameraBtnImg->sprite = kCameraAdSprite;
+  dialogs.steeringBtnImg->sprite = kSteeringAdSprite;
+  dialogs.leftRighBtnImg->sprite = kLeftRightAdSprite;
 
   controller.Controlls = &controls;
   controller.CoinsCollect = &componentAt<engine::Text>(canvas, "HUD/Coins/CoinsText");

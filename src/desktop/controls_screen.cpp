@@ -21,11 +21,11 @@ constexpr float kWindowY = 40;
 constexpr float kTitleY = 370;
 constexpr float kHeaderY = 300;
 constexpr float kFirstRowY = 240;
-constexpr float kRowHeight = 62;
-constexpr float kCellHeight = 54;
+constexpr float kRowHeight = 46;
+constexpr float kCellHeight = 42;
 constexpr float kHintY = -318;
 constexpr float kButtonsY = -380;
-constexpr float kFontSize = 36;
+constexpr float kFontSize = 32;
 constexpr float kLabelX = -510;
 constexpr float kLabelWidth = 400;
 // Key 1, Key 2, Gamepad.
@@ -148,6 +148,9 @@ constexpr NameRow kActionNames[] = {
     {"NOS", "Nitro"},
     {"Camera", "Camera"},
     {"Reset", "Reset"},
+    {"Radio", "Radio"},
+    {"Garage", "Garage"},
+    {"Repair", "Repair"},
     {"Pause", "Pause"},
 };
 

@@ -14,6 +14,7 @@
 #include "kits/vehicle/vehicle_kit_settings.h"
 #include "openworld/open_world_gameplay_manager.h"
 #include "openworld/player_manager.h"
+#include "state/coins.h"
 
 namespace game {
 
@@ -112,7 +113,7 @@ void VKT_GameController::SkipDoubleReward() {
 void VKT_GameController::RewardOnRewardedInterAd() {
   rewardedInterShown = true;
   show(rewardedInterSuccessPopUp, true);
-  CoinsCount *= 2;
+  DoubleLevelCoins();
 }
 
 void VKT_GameController::CloseSuccessPanel() {
@@ -125,7 +126,18 @@ void VKT_GameController::ContinueRegular() {
   invoke("DelayedCompleteMethod", 0.5);
 }
 
-void VKT_GameController::GiveDoubleReward() { CoinsCount *= 2; }
+void VKT_GameController::GiveDoubleReward() { DoubleLevelCoins(); }
+
+bool VKT_GameController::DoubleLevelCoins() {
+  if (coinsDoubled_) {
+    engine::log::warning("VKT_GameController: this level's coins are doubled already");
+    return false;
+  }
+  coinsDoubled_ = true;
+  CoinsCount = doubleCoins(CoinsCount);
+  if (engine::Text* text = CoinsCollect.get()) text->text = std::to_string(CoinsCount);
+  return true;
+}
 
 // ---------------------------------------------------------------------------
 // Paid reposition, repair button, no-video box
@@ -201,6 +213,7 @@ void VKT_GameController::PauseTimerRewarded() {
   isTimerEnabled = false;
   cancelInvoke("GameTimer");
   show(Game_Elements.Timer, false);
+  show(Game_Elements.unlimitedTimeBtn, false);
   show(Game_Elements.UnlimitedTimeBox, true);
   modePart().timerStopped();
   ads::VKT_AdsManager::HideAdaptiveBanner();

@@ -465,6 +465,8 @@ engine::Routine VKT_GameController::DelayEnableStartCutScene() {
 void VKT_GameController::LevelSpecificDecisions() {
   isTimerEnabled = modePart().timed();
   show(Game_Elements.Timer, isTimerEnabled);
+  // The unlimited-time offer stands beside the timer.
+  show(Game_Elements.unlimitedTimeBtn, isTimerEnabled);
   modePart().levelSpecificDecisions();
   if (isTimerEnabled) {
     GameTimer();

@@ -259,6 +259,10 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   // itself is GameManager's GameLoose(0), refused once the run has its outcome.
   void LoseLevel(LossCause cause);
   bool HasOutcome() const override { return run_.decided(); }
+  // CoinsCount, doubled at most once per level (saturating).
+  int LevelCoins() const override { return CoinsCount; }
+  bool DoubleLevelCoins() override;
+  bool LevelCoinsDoubled() const override { return coinsDoubled_; }
 
   // The part of the mode being played, made at the start (or at the first
   // question before it) for GameManager's current mode.
@@ -303,6 +307,7 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   bool levelBuilt_ = false;    // the level's scene or pieces are in place
   bool vehicleReady_ = false;  // the vehicle is spawned and tuned
   bool countdownShown_ = false;
+  bool coinsDoubled_ = false;
 
   kits::ProcessEvent::Handle damageSubscription_ = 0;
   kits::ProcessEvent::Handle repairSubscription_ = 0;

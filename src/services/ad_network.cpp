@@ -269,6 +269,7 @@ void AdNetwork::update() {
     text->text = left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "";
   }
   if (engine::Button* button = closeButton_.get()) button->interactable = left <= 0;
+  if (autoClose_ && left <= 0) closeShownAd();
 }
 
 bool AdNetwork::drawFill(AdFormat format) {
@@ -294,6 +295,7 @@ bool AdNetwork::presentFullScreen(AdFormat format, const std::string& adUnitId,
   }
   const std::uint64_t id = nextSession_++;
   session_ = Session{id, format, now(), false, std::move(callbacks)};
+  shows_.push_back({format, adUnitId, now(), -1});
   buildOverlay(adUnitId);
   auto opened = session_->callbacks.opened;
   auto paid = session_->callbacks.paid;
@@ -329,6 +331,7 @@ bool AdNetwork::closeShownAd() {
   post(0, [closed = session_->callbacks.closed] {
     if (closed) closed();
   });
+  if (!shows_.empty()) shows_.back().closedAt = now();
   session_.reset();
   if (engine::GameObject* overlay = overlay_.get()) engine_.destroy(*overlay);
   overlay_.reset();

@@ -75,8 +75,8 @@ TEST_F(InstallServicesTest, WithNoAddressTheBundledDocumentAppliesEvenOffline) {
   EXPECT_TRUE(capture.contains(kBundledPlacementConfig, LogLevel::Info));
   EXPECT_FALSE(store().GetRemoteConfigBoolValue(K::HideAllAds));
   EXPECT_TRUE(store().GetRemoteConfigBoolValue(K::CanShowInterstitial));
-  EXPECT_EQ(store().GetRemoteConfigIntegerValue(K::InterstitialCapTime), 30);
-  EXPECT_EQ(engine->prefs().getInt("InterstitialCapTime", -1), 30);
+  EXPECT_EQ(store().GetRemoteConfigIntegerValue(K::InterstitialCapTime), 90);
+  EXPECT_EQ(engine->prefs().getInt("InterstitialCapTime", -1), 90);
 }
 
 TEST_F(InstallServicesTest, AShortHeadlessSessionWritesItsAnalyticsLines) {
@@ -166,6 +166,8 @@ struct AddressChoice {
   const char* placement;    // "<bundled>" for the bundled document
   const char* experiments;  // "<bundled>" for the bundled document
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const AddressChoice& c, std::ostream* os) { *os << c.name; }
 
 class AddressChoiceTest : public ::testing::TestWithParam<AddressChoice> {};
 
@@ -210,6 +212,7 @@ struct SettingsCase {
   const char* remoteConfigAddress;
   const char* storeLinkPrefix;
 };
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 
 class ServiceSettingsTest : public ::testing::TestWithParam<SettingsCase> {
  protected:

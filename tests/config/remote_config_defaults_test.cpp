@@ -120,7 +120,7 @@ TEST(BundledDefaultsTest, MakeAGameWithAdsOnAndTheButtonsShown) {
   EXPECT_FALSE(boolOf(K::HideAllAds));
   EXPECT_TRUE(boolOf(K::CanShowInterstitial));
   EXPECT_TRUE(boolOf(K::canShowRewarded));
-  EXPECT_EQ(intOf(K::InterstitialCapTime), 30);
+  EXPECT_EQ(intOf(K::InterstitialCapTime), 90);
   EXPECT_TRUE(boolOf(K::IsGarageBtn));
   EXPECT_TRUE(boolOf(K::IsRepairBtn));
   EXPECT_EQ(intOf(K::RateUsLevel), 3);
@@ -173,6 +173,8 @@ struct BadDefaults {
   const char* logged;
   std::size_t entries;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const BadDefaults& c, std::ostream* os) { *os << c.name; }
 
 class BadDefaultsTest : public ::testing::TestWithParam<BadDefaults> {
  protected:

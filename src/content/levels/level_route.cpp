@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "content/drawline/drawline_scene.h"
 #include "content/game_content.h"
 #include "content/openworld/open_world_scene.h"
 #include "content/stunt/stunt_levels.h"
@@ -98,9 +99,14 @@ std::string playLevel(engine::Engine& engine, std::string_view mode, int level) 
       {"openworld", game::CurrentMode::OpenWorld}};
   const auto* found = std::find_if(std::begin(kModes), std::end(kModes),
                                    [&](const auto& entry) { return entry.first == mode; });
-  if (found == std::end(kModes)) return "no mode called '" + std::string(mode) + "'";
   if (level < 1 || level > game::SaveData::kLevelsPerMode)
     return "no level " + std::to_string(level);
+  if (mode == "drawline") {
+    game::GameManager::Instance().currentDrawLineLevel = level;
+    engine.loadScene(kDrawLineScene);
+    return {};
+  }
+  if (found == std::end(kModes)) return "no mode called '" + std::string(mode) + "'";
   game::GameManager& state = game::GameManager::Instance();
   state.currentmode = found->second;
   state.CurrentLevel = level;

@@ -10,6 +10,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "menus/drawline_level_grid.h"
 #include "menus/mode_selection_card.h"
 #include "menus/panel_switch.h"
 #include "menus/vkt_level_selection.h"
@@ -194,6 +195,42 @@ void buildLevelsPanel(engine::GameObject& canvas, menus::VKT_LevelSelection& sel
   selection.LevelsPanel = &panel;
 }
 
+// The draw-line mode's own grid: a window of its levels in rows of ten.
+void buildDrawLineGrid(engine::GameObject& canvas, menus::VKT_LevelSelection& selection,
+                       int levels) {
+  constexpr Vec2 kSize{150, 150};
+  constexpr float kStep = 168;
+  constexpr int kPerRow = 10;
+  engine::GameObject& dimmer =
+      imagePanel(canvas, "DrawLineLevels", {0, 0}, kScreen, kDim, false);
+  const int rows = (levels + kPerRow - 1) / kPerRow;
+  const float height = rows * kStep + 240;
+  engine::GameObject& window =
+      imagePanel(dimmer, "Window", {0, 0}, {kPerRow * kStep + 80, height}, kWindow);
+  makeText(window, "Title", "Draw Line: choose a level", {0, height / 2 - 60}, {1200, 70}, 52)
+      .color = kGoldText;
+  auto& grid = dimmer.addComponent<menus::DrawLineLevelGrid>();
+  grid.selection = selection;
+  engine::GameObject& buttons = makePanel(window, "Levels", {0, -10}, {kPerRow * kStep, rows * kStep});
+  for (int level = 1; level <= levels; ++level) {
+    const int column = (level - 1) % kPerRow, row = (level - 1) / kPerRow;
+    const Vec2 at{(column - (kPerRow - 1) / 2.0f) * kStep, ((rows - 1) / 2.0f - row) * kStep};
+    engine::GameObject& object =
+        imagePanel(buttons, std::to_string(level), at, kSize, kLevelButton);
+    auto& press = object.addComponent<engine::Button>();
+    makeText(object, "Number", std::to_string(level), {0, 8}, {140, 90}, 60);
+    engine::GameObject& fresh =
+        imagePanel(object, "NotCompleted", {0, 58}, {96, 30}, kNewTag, false, false);
+    makeText(fresh, "Label", "NEW", {0, 0}, {96, 30}, 22).color = kDarkText;
+    engine::GameObject& lock = imagePanel(object, "Lock", {0, 0}, kSize, kLockShade, true, false);
+    makeText(lock, "Label", "LOCKED", {0, -45}, {150, 30}, 24).color = kGoldText;
+    grid.LevelButtons.emplace_back(press);
+  }
+  button(window, "Close", "Back", {0, -height / 2 + 60}, {300, 80}, kSecondary, grid, "Close")
+      .cancel = true;
+  button(canvas, "DrawLine", "Draw Line", {0, -405}, {440, 84}, kOffer, grid, "Open");
+}
+
 void buildLoadingScreen(engine::GameObject& canvas, menus::VKT_LevelSelection& selection) {
   engine::GameObject& screen =
       imagePanel(canvas, "LoadingScreen", {0, 0}, kScreen, kLoading, false);
@@ -255,12 +292,12 @@ void buildLevelSelectionScene(engine::Scene& scene, const LevelSelectionContent&
                                        "The new mode is open. Have fun!", {980, 520});
   buildModePanel(canvas, selection, noNet, unlocked);
   buildLevelsPanel(canvas, selection, levels);
-  button(canvas, "DrawLine", "Draw Line", {0, -405}, {440, 84}, kOffer, selection, "Drawline");
   selection.NoNetPanel = &noNet;
 
   // Popups over the menu, then the ad pieces, then the loading screen on top.
   noNet.setSiblingIndex(canvas.childCount() - 1);
   unlocked.setSiblingIndex(canvas.childCount() - 1);
+  buildDrawLineGrid(canvas, selection, content.drawLineLevels);
   buildNoInternetPanel(canvas);
   buildInteractiveAdOverlay(canvas);
   buildLoadingScreen(canvas, selection);

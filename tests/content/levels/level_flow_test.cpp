@@ -96,8 +96,15 @@ TEST(LevelFlowTest, TheMenusLeadIntoCareerLevelOneAndBackOneStepAtATime) {
   press("Canvas/PlayerUI/PlayBtn");
   reach("LevelSelection");
   press("Canvas/DrawLine");
+  press("Canvas/DrawLineLevels/Window/Levels/1");
   reach("DrawLine");
-  press("Canvas/Menu/Back");
+  run.run(2);  // the draw-line loading panel
+  press("Canvas/Hud/Pause");
+  press("Canvas/PausePanel/Window/MainMenu");
+  reach("MainMenu");
+  press("Canvas/Menu/PlayButton");
+  reach("PlayerSelection");
+  press("Canvas/PlayerUI/PlayBtn");
   reach("LevelSelection");
 
   press("Canvas/ModePanel/Cards/Career");

@@ -228,6 +228,7 @@ TEST_F(LevelSelectionSceneTest, TheOpenWorldCardStartsTheOpenWorld) {
 TEST_F(LevelSelectionSceneTest, TheTopBarAndTheDrawLineEntryCanBePressed) {
   ASSERT_NO_FATAL_FAILURE(enter());
   EXPECT_TRUE(tap(press("Canvas/DrawLine")));
+  EXPECT_TRUE(tap(press("Canvas/DrawLineLevels/Window/Levels/1")));
   EXPECT_TRUE(selection().LoadingScreen->activeSelf());
   runFor(3);
   EXPECT_FALSE(selection().LoadingScreen->activeSelf()) << "no draw-line scene in this build";
@@ -235,6 +236,34 @@ TEST_F(LevelSelectionSceneTest, TheTopBarAndTheDrawLineEntryCanBePressed) {
   runFor(1);
   EXPECT_EQ(sceneName(), "PlayerSelection");
   EXPECT_FALSE(GameManager::Instance().IsBackButton);
+}
+
+// The draw-line grid opens levels by the saved draw-line progress: the
+// completed ones without their "NEW" tag, the later ones locked.
+TEST_F(LevelSelectionSceneTest, TheDrawLineGridOpensLevelsByTheDrawLineProgress) {
+  SaveData::Instance->LevelDrawLine = 4;
+  SaveData::Instance->LevelDrawLineCompleted[0] = true;
+  SaveData::Instance->LevelDrawLineCompleted[1] = true;
+  SaveData::Instance->LevelDrawLineCompleted[2] = true;
+  ASSERT_NO_FATAL_FAILURE(enter());
+  EXPECT_TRUE(tap(press("Canvas/DrawLine")));
+  const struct {
+    int level;
+    bool open, fresh;
+  } cases[] = {{1, true, false}, {3, true, false}, {4, true, true}, {5, false, false},
+               {30, false, false}};
+  for (const auto& c : cases) {
+    const std::string path = "Canvas/DrawLineLevels/Window/Levels/" + std::to_string(c.level);
+    engine::Button& level = press(path);
+    EXPECT_EQ(level.isPressable(), c.open) << c.level;
+    EXPECT_EQ(engine->find(path + "/Lock") != nullptr, !c.open) << c.level;
+    EXPECT_EQ(engine->find(path + "/NotCompleted") != nullptr, c.fresh) << c.level;
+  }
+  EXPECT_FALSE(tap(press("Canvas/DrawLineLevels/Window/Levels/5")));
+  EXPECT_FALSE(selection().LoadingScreen->activeSelf());
+  EXPECT_TRUE(tap(press("Canvas/DrawLineLevels/Window/Levels/3")));
+  EXPECT_EQ(GameManager::Instance().currentDrawLineLevel, 3);
+  EXPECT_TRUE(selection().LoadingScreen->activeSelf());
 }
 
 TEST_F(LevelSelectionSceneTest, TheRemoteOrderIsWhereTheCardsAreDrawn) {

@@ -83,6 +83,9 @@ TEST_F(ControlsScreenTest, OpeningShowsEveryActionWithItsBoundNames) {
       {"NOS", "Nitro", "Left Shift", "Right Shift", "X"},
       {"Camera", "Camera", "C", "-", "Y"},
       {"Reset", "Reset", "R", "-", "B"},
+      {"Radio", "Radio", "M", "-", "Left Stick"},
+      {"Garage", "Garage", "H", "-", "Right Stick"},
+      {"Repair", "Repair", "F", "-", "D-Pad Up"},
       {"Pause", "Pause", "Esc", "-", "Start"},
   };
   ASSERT_EQ(std::size(rows), kActions.size());
