@@ -301,6 +301,23 @@ TEST_F(OpenWorldTest, ARejectedOfferReturnsTheCarAndTheTriggerReArmsOnlyFarAway)
   EXPECT_FALSE(m.reActivateTriggerNow);
 }
 
+TEST_F(OpenWorldTest, ATestDriveCarSaysWhatItOffersAndWaitsToArmAgain) {
+  OpenWorldMissionsTrigger* car = run.place(OpenWorldMissionType::RewardedCar);
+  ASSERT_NE(car, nullptr);
+  run.enter(*car);
+  ASSERT_TRUE(run.runUntil([&] { return shown(hud().testDriveByADPanel); }, 2));
+  const std::string name =
+      run.controller().openWorldPlayers[static_cast<std::size_t>(car->testDriveVehicleIndex)]->name();
+  EXPECT_EQ(hud().testDriveByADPanel->findChild("Message")->getComponent<engine::Text>()->text,
+            "Watch a short video to try the " + name + ".");
+  EXPECT_EQ(GameManager::testVehicleIndex, car->testDriveVehicleIndex);
+  EXPECT_EQ(GameManager::currentTestDriveTrigger.get(), &car->gameObject());
+  EXPECT_EQ(run.manager().testCarPos.get(), car->carSpawnPos.get());
+  EXPECT_TRUE(car->updateTriggerState);
+  EXPECT_TRUE(run.manager().reActivateTriggerNow);
+  EXPECT_FALSE(car->gameObject().getComponent<engine::BoxCollider>()->enabled());
+}
+
 TEST_F(OpenWorldTest, RespawningClearsTheDragOfAnOfferOrAFailure) {
   engine::Rigidbody& body = *run.controller().rb;
   for (float raised : {5.0f, 2.0f}) {
