@@ -265,6 +265,10 @@ bool readPose(levelio::Reader& read, const levelio::Json& parent, const std::str
 // The "route" of a level: {"cruiseSpeed", "waypoints": [{"position", "speed"?, "radius"?}]}.
 void readRoute(levelio::Reader& read, const levelio::Json& root, LevelSpec& level);
 
+// Every section of a level file, in order, and then what the level must
+// have to be played through (a route and a goal), into `level`.
+void readLevelSections(levelio::Reader& read, const levelio::Json& root, LevelSpec& level);
+
 // The scenery of a level-format file: "terrain", "roads", "props" and
 // "triggers" (optional here, and the open world's kinds CoinsStunt and
 // ChallangeCompleted allowed), into `level`.
