@@ -365,13 +365,15 @@ const std::array kCommands = {
     ScriptCommandRow{
         .name = "play-level",
         .usage = "MODE N",
-        .help = "open level N (1-30) of career, cargo, parking, stunt or drawline",
+        .help = "open level N (1-30) of career, cargo, parking, stunt or drawline, or the\n"
+                "open world (openworld; its N is not used)",
         .minArguments = 2,
         .maxArguments = 2,
         .check = [](const ScriptCommand& c) -> std::string {
           if (auto problem =
-                  needOneOf(c, c.arguments[0], {"career", "cargo", "parking", "stunt", "drawline"},
-                            "career, cargo, parking, stunt or drawline");
+                  needOneOf(c, c.arguments[0],
+                            {"career", "cargo", "parking", "stunt", "drawline", "openworld"},
+                            "career, cargo, parking, stunt, drawline or openworld");
               !problem.empty())
             return problem;
           long level = 0;
