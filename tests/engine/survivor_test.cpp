@@ -72,9 +72,9 @@ TEST_F(SurvivorTest, ADuplicateThatSharesItsObjectRemovesOnlyItself) {
   Manager* first = Manager::Instance.get();
   ASSERT_NE(first, nullptr);
   GameObject& other = e.createObject("AlsoShared");
-  auto& second = other.addComponent<Manager>();
-  e.tick(0.02);
-  EXPECT_FALSE(second.survivor);
+  const bool secondSurvives = other.addComponent<Manager>().survivor;  // it wakes at once
+  e.tick(0.02);  // and is gone after this frame
+  EXPECT_FALSE(secondSurvives);
   EXPECT_EQ(Manager::Instance.get(), first);
   EXPECT_NE(e.find("AlsoShared"), nullptr) << "the object stays for its other components";
   EXPECT_EQ(managers(), 1);
