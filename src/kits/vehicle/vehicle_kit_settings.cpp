@@ -1,19 +1,17 @@
 #include "kits/vehicle/vehicle_kit_settings.h"
 
 #include "engine/log.h"
+#include "engine/process_state.h"
 
 namespace kits {
 
-namespace {
-VehicleKitSettings& storage() {
-  static VehicleKitSettings settings;
-  return settings;
+// One set per engine (engine/process_state.h): a fresh engine starts from the
+// built-in presets.
+VehicleKitSettings& VehicleKitSettings::Instance() {
+  return engine::ProcessState::current().get<VehicleKitSettings>();
 }
-}  // namespace
 
-VehicleKitSettings& VehicleKitSettings::Instance() { return storage(); }
-
-void VehicleKitSettings::ResetProcessState() { storage() = VehicleKitSettings{}; }
+void VehicleKitSettings::ResetProcessState() { Instance() = VehicleKitSettings{}; }
 
 std::array<BehaviorPreset, VehicleKitSettings::kBehaviorCount>
 VehicleKitSettings::defaultPresets() {

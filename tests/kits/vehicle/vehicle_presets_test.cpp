@@ -73,9 +73,8 @@ struct Handling {
 };
 
 Handling drive(int preset) {
-  VehicleKitSettings::ResetProcessState();
+  engine::Engine engine;  // with its own kit settings
   VehicleKitSettings::Instance().SetBehavior(preset);
-  engine::Engine engine;
   engine::GameObject& ground = engine.createObject("Ground");
   ground.transform().setPosition({0, -0.5f, 0});
   ground.addComponent<engine::BoxCollider>().setSize({4000, 1, 4000});
@@ -119,9 +118,8 @@ TEST_F(VehiclePresetsTest, SemiArcadeHoldsTheLineWhereSimulatorSlides) {
 
 TEST_F(VehiclePresetsTest, DriftKeepsRotatingAfterTheWheelIsStraightened) {
   auto rotationAfterRelease = [](int preset) {
-    VehicleKitSettings::ResetProcessState();
+    engine::Engine engine;  // with its own kit settings
     VehicleKitSettings::Instance().SetBehavior(preset);
-    engine::Engine engine;
     engine.createObject("Ground").addComponent<engine::BoxCollider>().setSize({4000, 1, 4000});
     auto prefab = createVehicleTemplate(VehicleDefinition{});
     auto& car = *engine.instantiate(*prefab, {0, 1.5f, 0}, engine::Quat::identity())
@@ -136,6 +134,23 @@ TEST_F(VehiclePresetsTest, DriftKeepsRotatingAfterTheWheelIsStraightened) {
   };
   EXPECT_GT(rotationAfterRelease(static_cast<int>(BehaviorType::Drift)), 0.3f);
   EXPECT_LT(rotationAfterRelease(static_cast<int>(BehaviorType::Semi_Arcade)), 0.1f);
+}
+
+}  // namespace
+}  // namespace kits
+
+namespace kits {
+namespace {
+
+TEST(VehicleKitSettingsOwnerTest, AFreshEngineStartsFromTheBuiltInPresets) {
+  {
+    engine::Engine first;
+    VehicleKitSettings::Instance().SetBehavior(3);
+    VehicleKitSettings::Instance().SetMobileController(MobileController::SteeringWheel);
+  }
+  engine::Engine fresh;
+  EXPECT_EQ(VehicleKitSettings::Instance().behaviorSelect(), 0);
+  EXPECT_EQ(VehicleKitSettings::Instance().mobileController, MobileController::TouchScreen);
 }
 
 }  // namespace
