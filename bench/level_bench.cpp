@@ -1,10 +1,14 @@
-// A career level run headless from its load to the finish under the
-// autopilot, as the level tests drive it. The "speedup" counter is game
-// seconds simulated per second of wall time (the target is at least 200).
+// A designed level run headless under the autopilot, as the level tests
+// drive it: opened the way level selection opens it, the objective put away,
+// then driven to the finish. The timing covers the drive (from the moment the
+// autopilot takes over to the completion), not the level's load. The
+// "speedup" counter is game seconds simulated per second of wall time (the
+// target is at least 1000 on one core).
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "bench_folder.h"
 #include "content/game_content.h"
@@ -14,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/storage/prefs.h"
+#include "engine/ui.h"
 #include "gameplay/vkt_game_controller.h"
 #include "kits/vehicle/vehicle_events.h"
 #include "kits/vehicle/vehicle_kit_settings.h"
@@ -24,6 +29,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 30;  // the gameplay scene's frame rate
 constexpr double kGiveUp = 600;      // game seconds
+const char* const kModes[] = {"career", "cargo", "parking"};
 
 void resetProcess() {
   game::GameManager::ResetProcessState();
@@ -32,38 +38,47 @@ void resetProcess() {
   game::VKT_GameController::instance.reset();
 }
 
-// One run of career level `level` in `engine`: load, spawn, drive,
-// completion. Returns the game seconds it took, or a negative number when it
-// did not complete.
-double runLevel(engine::Engine& engine, int level) {
-  resetProcess();
-  content::registerScenes(engine, content::assetsDir());
-  game::GameManager& state = game::GameManager::Instance();
-  state.currentmode = game::CurrentMode::CarrerMode;
-  state.CurrentLevel = level;
-  game::prefs::set(engine.prefs(), game::PrefKeys::Tutorial, 1);
-  engine.loadScene("GamePlay");
-  bool driving = false;
-  for (double t = 0; t < kGiveUp; t += kFrame) {
+// Runs frames until `done` holds; false after `seconds` of game time.
+template <class Done>
+bool runUntil(engine::Engine& engine, Done&& done, double seconds) {
+  for (double t = 0; t < seconds; t += kFrame) {
     engine.tick(kFrame);
-    game::VKT_GameController* controller = game::VKT_GameController::instance.get();
-    if (!controller) continue;
-    if (!driving && controller->player && controller->rb && !controller->rb->isKinematic() &&
-        controller->LevelTime > 0) {
-      if (const content::LevelRoute* route = content::LevelRoute::find(engine)) {
-        route->drive(*controller->player);
-        driving = true;
-      }
-    }
-    if (controller->iscompleted) return engine.clock().time();
-    if (state.GameStatus) break;
+    if (done()) return true;
   }
-  return -1;
+  return false;
 }
 
-void BM_CareerLevelUnderAutopilot(benchmark::State& state) {
+// Opens level `level` of `mode` and runs it until the vehicle stands released
+// at its spawn point with the objective put away. False when it never does.
+bool openLevel(engine::Engine& engine, const std::string& mode, int level) {
+  resetProcess();
+  content::registerScenes(engine, content::assetsDir());
+  game::prefs::set(engine.prefs(), game::PrefKeys::Tutorial, 1);
+  if (!content::playLevel(engine, mode, level).empty()) return false;
+  const auto ready = [] {
+    game::VKT_GameController* c = game::VKT_GameController::instance.get();
+    return c && c->player && c->rb && !c->rb->isKinematic() && c->lastSpawnPoint &&
+           c->LevelTime > 0;
+  };
+  if (!runUntil(engine, ready, 15)) return false;
+  if (mode == "career" || mode == "cargo") {
+    engine::GameObject* ok = nullptr;
+    const auto shown = [&] {
+      ok = engine.findIncludingInactive("Canvas/Objective/OK");
+      return ok && ok->activeInHierarchy();
+    };
+    if (!runUntil(engine, shown, 15)) return false;
+    ok->getComponent<engine::Button>()->click();
+  }
+  return true;
+}
+
+// Args: the mode (an index into kModes) and the level.
+void BM_LevelUnderAutopilot(benchmark::State& state) {
   BenchFolder folder("level");
-  const int level = static_cast<int>(state.range(0));
+  const std::string mode = kModes[state.range(0)];
+  const int level = static_cast<int>(state.range(1));
+  state.SetLabel(mode + " " + std::to_string(level));
   // The level files and vehicle templates are read once per process; the
   // first run pays for that outside the timing.
   content::GameplayContent::get(content::assetsDir());
@@ -72,17 +87,32 @@ void BM_CareerLevelUnderAutopilot(benchmark::State& state) {
   engine::EngineOptions options;
   options.dataDir = folder.path();
   for (auto _ : state) {
-    auto engine = std::make_unique<engine::Engine>(options);
-    const double seconds = runLevel(*engine, level);
-    // Ending the engine writes the preferences to disk: not part of the run.
     state.PauseTiming();
+    auto engine = std::make_unique<engine::Engine>(options);
+    const bool opened = openLevel(*engine, mode, level);
+    const double started = engine->clock().time();
+    state.ResumeTiming();
+    bool completed = false;
+    if (opened && content::setLevelAutopilot(*engine, true).empty()) {
+      completed = runUntil(
+          *engine,
+          [] {
+            const game::VKT_GameController* c = game::VKT_GameController::instance.get();
+            return !c || c->iscompleted || game::GameManager::Instance().GameStatus.has_value();
+          },
+          kGiveUp);
+      const game::VKT_GameController* c = game::VKT_GameController::instance.get();
+      completed = completed && c && c->iscompleted;
+    }
+    state.PauseTiming();
+    gameSeconds += engine->clock().time() - started;
+    // Ending the engine writes the preferences to disk: not part of the run.
     engine.reset();
     state.ResumeTiming();
-    if (seconds < 0) {
+    if (!completed) {
       state.SkipWithError("the level was not completed");
       break;
     }
-    gameSeconds += seconds;
   }
   engine::setLogSink({});
   resetProcess();
@@ -90,14 +120,12 @@ void BM_CareerLevelUnderAutopilot(benchmark::State& state) {
       benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
   state.counters["speedup"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CareerLevelUnderAutopilot)
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(5)
-    ->Arg(6)
-    ->Arg(2)
+// Career level 1 is the tutorial, paced by its messages; the rest of every mode.
+BENCHMARK(BM_LevelUnderAutopilot)
+    ->ArgsProduct({{0}, {2, 3, 4, 5, 6}})
+    ->ArgsProduct({{1, 2}, {1, 2, 3, 4, 5, 6}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(1);
 
 }  // namespace

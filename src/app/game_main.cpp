@@ -12,11 +12,10 @@
 #include <thread>
 
 #include "app/script.h"
+#include "app/window_loader.h"
 #include "config/install_services.h"
 #include "content/game_content.h"
 #include "content/levels/level_route.h"
-#include "desktop/desktop_app.h"
-#include "desktop/input_bindings.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/json_record.h"
@@ -70,7 +69,13 @@ bool readFile(const std::filesystem::path& path, std::string& text) {
 
 void configure(engine::Engine& engine, const RunOptions& options, bool lockstepIo) {
   if (options.offline) engine.app().setOnline(false);
-  if (options.memoryMb) engine.app().setSystemMemorySizeMb(*options.memoryMb);
+  // A window reports the machine's memory; a headless run keeps the same
+  // figure on every machine, so that it plays the same everywhere.
+  if (options.memoryMb) {
+    engine.app().setSystemMemorySizeMb(*options.memoryMb);
+  } else if (!options.headless) {
+    engine.app().setSystemMemorySizeMb(engine::machineMemoryMb());
+  }
   config::ServiceOptions services;
   services.assetsDir = content::assetsDir();
   services.remoteConfigAddress = options.remoteConfig;
@@ -175,7 +180,7 @@ int runGame(const RunOptions& options) {
   engineOptions.seed = options.seed;
   engine::Engine engine(engineOptions);
 
-  std::unique_ptr<desktop::Desktop> window;
+  std::unique_ptr<desktop::GameWindow> window;
   if (!options.headless) {
     desktop::DesktopOptions desktopOptions;
     desktopOptions.window.fullscreen = options.fullscreen;
@@ -186,9 +191,8 @@ int runGame(const RunOptions& options) {
     desktopOptions.screenshot = options.screenshot;
     desktopOptions.maxSeconds = options.maxSeconds;
     desktopOptions.assetsDir = content::assetsDir();
-    desktopOptions.bindingsFile = desktop::defaultConfigDir() / desktop::kBindingsFileName;
     std::string error;
-    window = desktop::Desktop::open(engine, desktopOptions, &error);
+    window = openWindow(engine, desktopOptions, &error);  // the player's own bindings
     if (!window) {
       engine::log::error("no window can be opened (" + error +
                          "); run with --headless to play without one");
@@ -206,6 +210,9 @@ int runGame(const RunOptions& options) {
   runner.maxSeconds = options.maxSeconds;
   runner.saveDumper = dumpSave;
   runner.autopilot = [&engine](bool on) { return content::setLevelAutopilot(engine, on); };
+  runner.driveRoute = [&engine](const std::vector<double>& points) {
+    return content::driveRoute(engine, points);
+  };
   runner.playLevel = [&engine](const std::string& mode, int level) {
     return content::playLevel(engine, mode, level);
   };
@@ -280,7 +287,7 @@ int gameMain(int argc, char** argv) {
                  "Folder of prefs.json and SavedGame.json (default: $XDG_DATA_HOME/offroad, "
                  "else ~/.local/share/offroad)");
   cli.add_flag("--offline", options.offline, "Start with the network unreachable");
-  auto* memory = cli.add_option("--memory-mb", memoryMb, "Device memory to report, in megabytes")
+  auto* memory = cli.add_option("--memory-mb", memoryMb, "Device memory to report, in megabytes (default: the machine's in a window, 4096 headless)")
                      ->check(CLI::Range(1, 1 << 20));
   cli.add_option("--seed", options.seed, "Seed of the game's random choices (default 1)");
   cli.add_option("--script", options.script, "Run the commands in FILE (see below)")

@@ -12,14 +12,12 @@
 #include <ostream>
 
 #include "app/script.h"
-#include "content/game_content.h"
-#include "desktop/text_overlaps.h"
-#include "desktop/ui_renderer.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
 #include "engine/storage/json_text.h"
 #include "engine/storage/prefs.h"
+#include "engine/text_overlaps.h"
 #include "engine/ui.h"
 #include "services/ad_network.h"
 #include "services/service_hub.h"
@@ -65,10 +63,16 @@ std::string needOneOf(const ScriptCommand& c, const std::string& word,
   return c.name + " needs " + std::string(said) + ", got '" + word + "'";
 }
 
-std::string secondsAtLeastZero(const ScriptCommand& c) {
+// The longest stretch a script may ask for: a day of game time, five million
+// frames at 60 a second. Far longer ones never end (1e308 - 1/60 == 1e308).
+constexpr double kLongestSeconds = 24 * 60 * 60;
+
+std::string secondsInRange(const ScriptCommand& c) {
   double seconds = 0;
-  if (parseNumber(c.arguments[0], seconds) && seconds >= 0) return "";
-  return c.name + " needs seconds >= 0, got '" + c.arguments[0] + "'";
+  if (parseNumber(c.arguments[0], seconds) && seconds >= 0 && seconds <= kLongestSeconds) {
+    return "";
+  }
+  return c.name + " needs seconds from 0 to 86400 (a day), got '" + c.arguments[0] + "'";
 }
 
 std::string yesNo(const ScriptCommand& c, std::size_t index) {
@@ -142,7 +146,7 @@ const std::array kCommands = {
                      .help = "advance real time at the target frame rate",
                      .minArguments = 1,
                      .maxArguments = 1,
-                     .check = secondsAtLeastZero,
+                     .check = secondsInRange,
                      .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
                        r.advance(number(c.arguments[0]));
                        return "";
@@ -152,7 +156,7 @@ const std::array kCommands = {
                      .help = "run, timing each frame on the wall clock; print fps and percentiles",
                      .minArguments = 1,
                      .maxArguments = 1,
-                     .check = secondsAtLeastZero,
+                     .check = secondsInRange,
                      .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
                        r.measure(number(c.arguments[0]));
                        r.out() << "measure: " << describe(r.lastMeasure) << "\n";
@@ -281,36 +285,39 @@ const std::array kCommands = {
                        return text->text == c.arguments[1] ? ""
                                                            : "the text reads '" + text->text + "'";
                      }},
-    ScriptCommandRow{.name = "wait-active",
-                     .usage = "PATH yes|no SECONDS",
-                     .help = "run until the object at PATH shows (or hides); fails after SECONDS",
-                     .minArguments = 3,
-                     .maxArguments = 3,
-                     .check = [](const ScriptCommand& c) -> std::string {
-                       if (auto problem = yesNo(c, 1); !problem.empty()) return problem;
-                       double seconds = 0;
-                       if (parseNumber(c.arguments[2], seconds) && seconds > 0) return "";
-                       return "wait-active needs a positive number of seconds, got '" +
-                              c.arguments[2] + "'";
-                     },
-                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-                       engine::Engine& engine = r.engine();
-                       const bool wanted = c.arguments[1] == "yes";
-                       const double limit = engine.clock().unscaledTime() + number(c.arguments[2]);
-                       auto reached = [&] {
-                         engine::GameObject* object = engine.findIncludingInactive(c.arguments[0]);
-                         return object && object->activeInHierarchy() == wanted;
-                       };
-                       while (!reached()) {
-                         if (engine.clock().unscaledTime() >= limit - 1e-9 ||
-                             engine.app().quitRequested() || r.timeIsUp()) {
-                           return std::string("the object did not become ") +
-                                  (wanted ? "active" : "inactive") + " in time";
-                         }
-                         r.advanceFrames(1);
-                       }
-                       return "";
-                     }},
+    ScriptCommandRow{
+        .name = "wait-active",
+        .usage = "PATH yes|no SECONDS",
+        .help = "run until the object at PATH shows (or hides); fails after SECONDS",
+        .minArguments = 3,
+        .maxArguments = 3,
+        .check = [](const ScriptCommand& c) -> std::string {
+          if (auto problem = yesNo(c, 1); !problem.empty()) return problem;
+          double seconds = 0;
+          if (parseNumber(c.arguments[2], seconds) && seconds > 0 && seconds <= kLongestSeconds) {
+            return "";
+          }
+          return "wait-active needs a positive number of seconds up to 86400 (a day), got '" +
+                 c.arguments[2] + "'";
+        },
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          engine::Engine& engine = r.engine();
+          const bool wanted = c.arguments[1] == "yes";
+          const double limit = engine.clock().unscaledTime() + number(c.arguments[2]);
+          auto reached = [&] {
+            engine::GameObject* object = engine.findIncludingInactive(c.arguments[0]);
+            return object && object->activeInHierarchy() == wanted;
+          };
+          while (!reached()) {
+            if (engine.clock().unscaledTime() >= limit - 1e-9 || engine.app().quitRequested() ||
+                r.timeIsUp()) {
+              return std::string("the object did not become ") + (wanted ? "active" : "inactive") +
+                     " in time";
+            }
+            r.advanceFrames(1);
+          }
+          return "";
+        }},
     ScriptCommandRow{.name = "autopilot",
                      .usage = "on|off",
                      .help = "the vehicle drives the level's route by itself, or is handed back",
@@ -324,15 +331,37 @@ const std::array kCommands = {
                        if (!r.autopilot) return "this game has no autopilot";
                        return r.autopilot(c.arguments[0] == "on");
                      }},
+    ScriptCommandRow{
+        .name = "drive-route",
+        .usage = "X Z [X Z ...]",
+        .help = "the autopilot drives the vehicle in straight stretches through the points\n"
+                "(metres on the ground) and stops at the last",
+        .minArguments = 2,
+        .maxArguments = 40,
+        .check = [](const ScriptCommand& c) -> std::string {
+          if (c.arguments.size() % 2 != 0) return "drive-route needs pairs of numbers (x z)";
+          for (const std::string& a : c.arguments) {
+            double ignored = 0;
+            if (!parseNumber(a, ignored)) return "drive-route needs numbers, got '" + a + "'";
+          }
+          return "";
+        },
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          if (!r.driveRoute) return "this game has no autopilot";
+          std::vector<double> points;
+          for (const std::string& a : c.arguments) points.push_back(number(a));
+          return r.driveRoute(points);
+        }},
     ScriptCommandRow{.name = "play-level",
                      .usage = "MODE N",
-                     .help = "open level N (1-30) of career, cargo, parking or stunt",
+                     .help = "open level N (1-30) of career, cargo, parking, stunt or drawline",
                      .minArguments = 2,
                      .maxArguments = 2,
                      .check = [](const ScriptCommand& c) -> std::string {
                        if (auto problem =
-                               needOneOf(c, c.arguments[0], {"career", "cargo", "parking", "stunt"},
-                                         "career, cargo, parking or stunt");
+                               needOneOf(c, c.arguments[0],
+                                         {"career", "cargo", "parking", "stunt", "drawline"},
+                                         "career, cargo, parking, stunt or drawline");
                            !problem.empty())
                          return problem;
                        long level = 0;
@@ -478,19 +507,13 @@ const std::array kCommands = {
         .name = "expect-no-text-overlap",
         .usage = "",
         .help = "no two texts on screen are drawn over each other, in a 1280x720 and an\n"
-                "800x600 window (texts under a panel drawn over them do not count)",
+                "800x600 window (texts under a panel drawn over them do not count; glyphs\n"
+                "are taken as half an em wide)",
         .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
-          static desktop::Font font;
-          if (!font.loaded()) {
-            std::string error;
-            const std::filesystem::path file = desktop::findFont(content::assetsDir());
-            if (file.empty() || !font.load(file, &error))
-              return "no font to measure the texts with" + (error.empty() ? "" : ": " + error);
-          }
           std::string found;
           for (const auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
-            for (const desktop::TextOverlap& o :
-                 desktop::findTextOverlaps(r.engine(), font, width, height)) {
+            for (const engine::TextOverlap& o :
+                 engine::findTextOverlaps(r.engine(), width, height)) {
               found += "\n  " + std::to_string(width) + "x" + std::to_string(height) + ": " +
                        o.first + " and " + o.second;
             }

@@ -166,10 +166,11 @@ const PanelRow kPanels[] = {
     dialog("CountdownForRewardedInterAd", kDialogSmall, "DOUBLE YOUR COINS",
            "A short video starts in", kGoldText),
     dialog("RewardedInterSuccess", kDialogSmall, "REWARD EARNED!",
-           "Claim double coins for this level, or continue.", kGoldText),
+           "Your coins for this level are doubled.", kGoldText),
     // The open world's panels.
-    dialog("FuelRefill", kDialogSmall, "OUT OF FUEL", "Refill your tank to keep driving."),
-    dialog("FuelRefillByAd", kDialogSmall, "FREE FUEL", "Watch a short video to fill your tank."),
+    dialog("FuelRefill", kDialogSmall, "FUEL STATION", "Fill up your tank here for coins."),
+    dialog("FuelRefillByAd", kDialogSmall, "OUT OF FUEL",
+           "Watch a short video for a full tank, or take a few litres to reach a station."),
     dialog("TestDriveByAd", kDialogSmall, "TEST DRIVE", "Watch a short video to try this vehicle."),
     dialog("NoCash", kDialogSmall, "NOT ENOUGH COINS", "Complete more levels to earn coins."),
     // Over everything while the level loads.
@@ -235,14 +236,9 @@ struct ImageRow {
   const char* label;  // an optional "Label" Text child
 };
 
-constexpr Color kTile = buttonColor(ButtonLook::Secondary);
-
-// The control layout tiles of the pause menu carry the layouts' names.
 const ImageRow kImages[] = {
     {"HUD/Coins", "CoinIcon", {-110, 0}, {64, 64}, kCoinGold, true, ""},
     {"HUD/Guide", "Marker", {0, 0}, {36, 48}, kCoinGold, true, ""},
-    {"PauseMenu", "ControlsWheel", {-130, -310}, {220, 90}, kTile, true, "Wheel"},
-    {"PauseMenu", "ControlsArrows", {130, -310}, {220, 90}, kTile, true, "Arrows"},
 };
 
 using L = ButtonLook;
@@ -251,8 +247,10 @@ using T = HudTarget;
 // clang-format off
 const HudButton kButtons[] = {
     // The time offers beside the timer (shown by the game).
-    {"HUD", "UnlimitedTime", "No Limit", {260, 475}, {160, 90}, L::Offer, T::None, "", false},
-    {"HUD", "DoubleTime", "2x Time", {440, 475}, {160, 90}, L::Offer, T::None, "", false},
+    {"HUD", "UnlimitedTime", "No Limit", {260, 475}, {160, 90}, L::Offer, T::Controller,
+     "TimerPauseVideo", false},
+    {"HUD", "DoubleTime", "2x Time", {440, 475}, {160, 90}, L::Offer, T::Controller,
+     "DoubleTimeVideo", false},
     // The touch controls: steering bottom left, pedals bottom right, both
     // clear of the banner along the bottom edge.
     {"Controls", "SteerLeft", "Left", {-800, -320}, {220, 220}, L::Steer, T::None, ""},
@@ -263,7 +261,8 @@ const HudButton kButtons[] = {
     // The right side, top to bottom; nitrous and the radio come with the modes that have them.
     {"Buttons", "Pause", "II", {870, 480}, {110, 100}, L::Icon, T::Controller, "PauseGame"},
     {"Buttons", "Reset", "Reset", {870, 340}, {110, 110}, L::Hud, T::Controller, "ResetPosition"},
-    {"Buttons", "Camera", "Camera", {870, 210}, {110, 110}, L::Hud, T::Camera, "ChangeCamera"},
+    {"Buttons", "Camera", "Camera", {870, 210}, {110, 110}, L::Hud, T::Controller,
+     "ChangeCameraByAD"},
     {"Buttons", "Radio", "Radio", {870, 80}, {110, 110}, L::Hud, T::Radio, "RadioButton", false},
     {"Buttons", "NOS", "NOS", {830, -65}, {170, 170}, L::Nitrous, T::None, "", false},
     // The open world's buttons on the left (shown by the game).
@@ -279,6 +278,11 @@ const HudButton kButtons[] = {
      "RetryLevel"},
     {"PauseMenu", "MainMenu", "Main Menu", {0, -110}, {480, 110}, L::Secondary, T::Controller,
      "MainMenu"},
+    // The control layouts, each for a rewarded video.
+    {"PauseMenu", "ControlsWheel", "Wheel", {-130, -310}, {220, 90}, L::Secondary, T::Controller,
+     "ChangeControlRewardedVideo1"},
+    {"PauseMenu", "ControlsArrows", "Arrows", {130, -310}, {220, 90}, L::Secondary, T::Controller,
+     "ChangeControlRewardedVideo0"},
     {"LevelComplete", "DoubleCoins", "Double Coins (watch video)", {0, -140}, {600, 100},
      L::Offer, T::Counter, "DoubleReward", false},
     {"LevelComplete/AllButton", "MainMenu", "Main Menu", {-340, 0}, {300, 110}, L::Secondary,
@@ -305,12 +309,25 @@ const HudButton kButtons[] = {
      "ReviveSkipReward"},
     {"CountdownForRewardedInterAd", "Skip", "Skip", {0, -190}, {320, 100}, L::Secondary,
      T::Controller, "SkipDoubleReward"},
-    {"RewardedInterSuccess", "ClaimDouble", "Claim 2x", {-200, -120}, {340, 110}, L::Offer,
-     T::Controller, "GiveDoubleReward"},
-    {"RewardedInterSuccess", "Continue", "Continue", {200, -120}, {340, 110}, L::Secondary,
+    {"RewardedInterSuccess", "Continue", "Continue", {0, -120}, {340, 110}, L::Primary,
      T::Controller, "ContinueRegular"},
     {"RewardedInterSuccess", "Close", "X", {395, 245}, {80, 80}, L::Danger, T::Controller,
      "CloseSuccessPanel"},
+    // The open world's fuel and test-drive panels.
+    {"FuelRefill", "FillUp", "Fill Up", {-200, -150}, {340, 110}, L::Primary, T::Controller,
+     "RefillFuelForCash"},
+    {"FuelRefill", "NoThanks", "No Thanks", {200, -150}, {340, 110}, L::Secondary,
+     T::Controller, "CloseFuelPanels"},
+    {"FuelRefillByAd", "WatchVideo", "Full Tank (video)", {0, -60}, {520, 100}, L::Offer,
+     T::Controller, "RefillFuelForAD"},
+    {"FuelRefillByAd", "FewLitres", "A Few Litres", {-200, -190}, {340, 100}, L::Secondary,
+     T::Controller, "GiveFreeFuelWithInter"},
+    {"FuelRefillByAd", "BuyFuel", "Buy a Tank", {200, -190}, {340, 100}, L::Secondary,
+     T::Controller, "RefillFuelForExtraCash"},
+    {"TestDriveByAd", "Try", "Try It (video)", {-200, -150}, {340, 110}, L::Offer, T::Controller,
+     "TestDriveADClicked"},
+    {"TestDriveByAd", "NoThanks", "No Thanks", {200, -150}, {340, 110}, L::Secondary,
+     T::Controller, "CloseTestDriveADPanel"},
 };
 // clang-format on
 
@@ -505,8 +522,6 @@ engine::Component* targetOf(const HudButton& row, engine::GameObject& object,
   switch (row.target) {
     case HudTarget::Controller:
       return &controller;
-    case HudTarget::Camera:
-      return controller.MainCamera.get();
     case HudTarget::Counter:
       return object.getComponentInParent<menus::MoneyCounterAdd>();
     case HudTarget::Radio:
@@ -639,6 +654,10 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
   dialogs.resetAd = kResetAdSprite;
   dialogs.steeringAd = kSteeringAdSprite;
   dialogs.leftRighAd = kLeftRightAdSprite;
+  // The camera and the control layouts always cost a rewarded video.
+  dialogs.cameraBtnImg->sprite = kCameraAdSprite;
+  dialogs.steeringBtnImg->sprite = kSteeringAdSprite;
+  dialogs.leftRighBtnImg->sprite = kLeftRightAdSprite;
 
   controller.Controlls = &controls;
   controller.CoinsCollect = &componentAt<engine::Text>(canvas, "HUD/Coins/CoinsText");

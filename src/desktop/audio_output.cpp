@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "desktop/sound_synth.h"
 #include "engine/log.h"
@@ -173,7 +177,34 @@ float softClip(float x) {
   return std::copysign(bent, x);
 }
 
+namespace {
+
+// Whether a sound device can be there at all: a sound server's socket, or a
+// sound card the kernel knows. Without either, opening one only fills the
+// log with the sound library's complaints about the missing card.
+bool soundDeviceMayExist() {
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;  // chosen
+  std::error_code ignored;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    const std::filesystem::path dir(runtime);
+    if (std::filesystem::exists(dir / "pulse" / "native", ignored) ||
+        std::filesystem::exists(dir / "pipewire-0", ignored)) {
+      return true;
+    }
+  }
+  std::ifstream cards("/proc/asound/cards");
+  std::string first;
+  if (!cards || !std::getline(cards, first)) return false;
+  return first.find("no soundcards") == std::string::npos;
+}
+
+}  // namespace
+
 AudioOutput::AudioOutput() {
+  if (!soundDeviceMayExist()) {
+    engine::log::info("sound: no sound card or sound server; playing silent");
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     engine::log::warning(std::string("sound: cannot start SDL's audio (") + SDL_GetError() +
                          "); playing silent");

@@ -32,21 +32,26 @@ using engine::Vec3;
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
-// The shading every scene fragment shares: linear fog by the distance from
-// the camera. uFog is (start, 1 / (end - start), 1 when on).
+// The fog every scene shader shares: linear in the depth in front of the
+// camera, which a vertex works out (uViewDepth: the camera's forward and
+// minus its distance along it) and a fragment takes interpolated, so a big
+// triangle fogs as finely as a small one. uFog is (start, 1 / (end - start),
+// 1 when on).
 constexpr const char* kFogFunction = R"(
-uniform vec3 uCameraPosition;
+uniform vec4 uViewDepth;
 uniform vec3 uFog;
 uniform vec3 uFogColor;
-vec3 fogged(vec3 colour, vec3 world) {
-  float amount = clamp((distance(world, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-  return mix(colour, uFogColor, amount);
-}
+float depthOf(vec3 world) { return dot(uViewDepth.xyz, world) + uViewDepth.w; }
+float fogAmount(float depth) { return clamp((depth - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z; }
+vec3 fogged(vec3 colour, float depth) { return mix(colour, uFogColor, fogAmount(depth)); }
 )";
 
 // Meshes are drawn instanced: per instance the model matrix, the matrix for
 // its normals (the first column's w says "unlit") and the material colour.
-constexpr const char* kMeshVertexShader = R"(#version 330 core
+// They are lit per vertex (one sun and the ambient, no highlights, so across
+// a face it looks the same as lighting each pixel, at a fraction of the cost
+// of a software rasteriser), and each pixel only adds the fog.
+constexpr const char* kMeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -56,75 +61,70 @@ layout(location = 8) in vec4 iNormal1;
 layout(location = 9) in vec4 iNormal2;
 layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 out vec4 vColor;
-flat out float vUnlit;
+out float vDepth;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
-  vColor = vec4(aColor.rgb * iColor.rgb, iColor.a);
-  vUnlit = iNormal0.w;
+  vec3 turned = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+  float len = length(turned);
+  vec3 normal = len > 1e-8 ? turned / len : vec3(0.0);
+  float diffuse = max(dot(normal, -uLightDirection), 0.0);
+  vec3 colour = aColor.rgb * iColor.rgb;
+  vec3 lit = colour * (uAmbient + uLightColor * diffuse);
+  vColor = vec4(mix(lit, colour, iNormal0.w), iColor.a);
+  vDepth = depthOf(world.xyz);
   gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* kMeshFragmentShader = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec4 vColor;
-flat in float vUnlit;
-uniform vec3 uLightDirection;  // the way the light travels
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+in float vDepth;
 out vec4 fragColor;
-void main() {
-  float len = length(vNormal);
-  vec3 normal = len > 1e-8 ? vNormal / len : vec3(0.0);
-  float diffuse = max(dot(normal, -uLightDirection), 0.0);
-  vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
-  fragColor = vec4(fogged(mix(lit, vColor.rgb, vUnlit), vWorld), vColor.a);
-}
+void main() { fragColor = vec4(fogged(vColor.rgb, vDepth), vColor.a); }
 )";
 
-constexpr const char* kLineVertexShader = R"(#version 330 core
+constexpr const char* kLineVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
+out float vDepth;
 out vec3 vColor;
 void main() {
-  vWorld = aPosition;
+  vDepth = depthOf(aPosition);
   vColor = aColor.rgb;
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 constexpr const char* kLineFragmentShader = R"(
-in vec3 vWorld;
+in float vDepth;
 in vec3 vColor;
 out vec4 fragColor;
-void main() { fragColor = vec4(fogged(vColor, vWorld), 1.0); }
+void main() { fragColor = vec4(fogged(vColor, vDepth), 1.0); }
 )";
 
 // Flat quads (particles facing the camera, shadows lying on the ground):
 // per instance the centre, the two half axes and the colour; the four
 // corners come from the vertex number as a triangle strip.
-constexpr const char* kSpriteVertexShader = R"(#version 330 core
+constexpr const char* kSpriteVertexShader = R"(
 layout(location = 0) in vec3 iCentre;
 layout(location = 1) in vec3 iAxisU;
 layout(location = 2) in vec3 iAxisV;
 layout(location = 3) in vec4 iColor;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
+out float vDepth;
 out vec4 vColor;
 out vec2 vCorner;
 void main() {
   vCorner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
-  vWorld = iCentre + iAxisU * vCorner.x + iAxisV * vCorner.y;
+  vec3 world = iCentre + iAxisU * vCorner.x + iAxisV * vCorner.y;
+  vDepth = depthOf(world);
   vColor = iColor;
-  gl_Position = uViewProjection * vec4(vWorld, 1.0);
+  gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
@@ -132,7 +132,7 @@ void main() {
 // its edge. Added light (uAdditive) fades into the fog instead of taking its
 // colour.
 constexpr const char* kSpriteFragmentShader = R"(
-in vec3 vWorld;
+in float vDepth;
 in vec4 vColor;
 in vec2 vCorner;
 uniform float uSolid;
@@ -141,8 +141,8 @@ out vec4 fragColor;
 void main() {
   float alpha = vColor.a * (1.0 - smoothstep(uSolid, 1.0, length(vCorner)));
   if (alpha <= 0.002) discard;
-  float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-  vec3 colour = mix(fogged(vColor.rgb, vWorld), vColor.rgb, uAdditive);
+  float fog = fogAmount(vDepth);
+  vec3 colour = mix(fogged(vColor.rgb, vDepth), vColor.rgb, uAdditive);
   fragColor = vec4(colour, alpha * mix(1.0, 1.0 - fog, uAdditive));
 }
 )";
@@ -152,24 +152,24 @@ void main() {
 // the sky colour of the way it looks: the horizon colour at and below the horizon, blending up to
 // the top colour at kSkyTopHeight (the sine of its elevation).
 constexpr const char* kSkyVertexShader = R"(#version 330 core
-out vec2 vScreen;
+uniform mat3 uRays;  // screen (x, y, 1) to the way the pixel looks
+out vec3 vRay;
 void main() {
   vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-  vScreen = corner * 2.0 - 1.0;
-  gl_Position = vec4(vScreen, 1.0, 1.0);  // on the far plane, behind everything
+  vec2 screen = corner * 2.0 - 1.0;
+  vRay = uRays * vec3(screen, 1.0);  // linear across the screen, so exact when interpolated
+  gl_Position = vec4(screen, 1.0, 1.0);  // on the far plane, behind everything
 }
 )";
 
 constexpr const char* kSkyFragmentShader = R"(#version 330 core
-in vec2 vScreen;
-uniform mat3 uRays;  // screen (x, y, 1) to the way the pixel looks
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 out vec4 fragColor;
 const float kSkyTopHeight = 0.45;
 void main() {
-  vec3 ray = normalize(uRays * vec3(vScreen, 1.0));
-  float t = clamp(ray.y / kSkyTopHeight, 0.0, 1.0);
+  float t = clamp(vRay.y * inversesqrt(dot(vRay, vRay)) / kSkyTopHeight, 0.0, 1.0);
   fragColor = vec4(mix(uHorizon, uTop, t), 1.0);
 }
 )";
@@ -194,9 +194,12 @@ constexpr int kPrimitiveCount = 5;
 // Big meshes (terrain, roads) are cut into pieces of about this many
 // triangles, so that what is outside the view is not sent to be drawn.
 constexpr std::size_t kChunkTriangles = 1024;
-// Round primitives whose bounding sphere is under this many pixels across on
-// screen are drawn with fewer sides.
-constexpr float kFarPrimitivePixels = 24;
+// Round primitives whose bounding sphere is under the quality's coarsePixels
+// across on screen are drawn with fewer sides.
+// Where the fog starts in a view cut short, as a share of its distance.
+constexpr float kShortViewFogStart = 0.6f;
+// Cut-up meshes come after every other opaque call.
+constexpr int kBigMeshRank = 1 << 24;
 // The largest camera picture drawn, pixels on a side.
 constexpr int kMaxPictureSide = 4096;
 
@@ -246,8 +249,9 @@ bool finite(Quat q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-std::string withFog(const char* fragment) {
-  return std::string("#version 330 core\n") + kFogFunction + fragment;
+// A scene shader's source: the version, the fog, then its own.
+std::string withFog(const char* shader) {
+  return std::string("#version 330 core\n") + kFogFunction + shader;
 }
 
 void setVec3(GLint location, Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
@@ -308,6 +312,8 @@ struct View {
   Vec3 forward{0, 0, 1};
   Vec3 right{1, 0, 0}, up{0, 1, 0};
   bool orthographic = false;
+  // How far it sees when the quality cuts it short (0: as far as the camera's far plane).
+  float viewDistance = 0;
   // Screen (x, y, 1) to the way a pixel looks, for the sky.
   std::array<float, 9> rays{};
 };
@@ -490,7 +496,8 @@ struct Queued {
   const GpuMesh* mesh;
   bool mirrored;  // a negative scale turns its triangles inside out
   Instance instance;
-  float distance = 0;  // metres from the camera (for the see-through ones)
+  float distance = 0;  // metres from the camera
+  int rank = 0;        // its call's place in the opaque pass
 };
 
 // Something blended over the scene, drawn far to near: a see-through mesh
@@ -518,16 +525,16 @@ struct SceneRenderer::Impl {
   std::uint64_t frame = 0;
 
   struct {
-    GLint viewProjection, cameraPosition, fog, fogColor, lightDirection, lightColor, ambient;
+    GLint viewProjection, viewDepth, fog, fogColor, lightDirection, lightColor, ambient;
   } meshUniforms{};
   struct {
-    GLint viewProjection, cameraPosition, fog, fogColor;
+    GLint viewProjection, viewDepth, fog, fogColor;
   } lineUniforms{};
   struct {
     GLint rays, top, horizon;
   } skyUniforms{};
   struct {
-    GLint viewProjection, cameraPosition, fog, fogColor, solid, additive;
+    GLint viewProjection, viewDepth, fog, fogColor, solid, additive;
   } spriteUniforms{};
 
   // Per-frame scratch, kept to save allocations.
@@ -538,6 +545,7 @@ struct SceneRenderer::Impl {
   std::size_t shadowSprites = 0;
   std::vector<Blended> blended;
   std::vector<std::pair<float, std::size_t>> depthOrder;
+  std::unordered_map<std::uintptr_t, int> groupRanks;  // (mesh, mirrored) to its call's place
   std::vector<LineVertex> lineVertices;
   SceneDrawStats stats;
 
@@ -584,31 +592,33 @@ struct SceneRenderer::Impl {
   }
 
   bool build(std::string* error) {
-    meshProgram = linkProgram(kMeshVertexShader, withFog(kMeshFragmentShader), "scene", error);
+    meshProgram =
+        linkProgram(withFog(kMeshVertexShader), withFog(kMeshFragmentShader), "scene", error);
     if (!meshProgram) return false;
-    lineProgram = linkProgram(kLineVertexShader, withFog(kLineFragmentShader), "scene", error);
+    lineProgram =
+        linkProgram(withFog(kLineVertexShader), withFog(kLineFragmentShader), "scene", error);
     if (!lineProgram) return false;
     skyProgram = linkProgram(kSkyVertexShader, kSkyFragmentShader, "scene", error);
     if (!skyProgram) return false;
     spriteProgram =
-        linkProgram(kSpriteVertexShader, withFog(kSpriteFragmentShader), "scene", error);
+        linkProgram(withFog(kSpriteVertexShader), withFog(kSpriteFragmentShader), "scene", error);
     if (!spriteProgram) return false;
     meshUniforms = {glGetUniformLocation(meshProgram, "uViewProjection"),
-                    glGetUniformLocation(meshProgram, "uCameraPosition"),
+                    glGetUniformLocation(meshProgram, "uViewDepth"),
                     glGetUniformLocation(meshProgram, "uFog"),
                     glGetUniformLocation(meshProgram, "uFogColor"),
                     glGetUniformLocation(meshProgram, "uLightDirection"),
                     glGetUniformLocation(meshProgram, "uLightColor"),
                     glGetUniformLocation(meshProgram, "uAmbient")};
     lineUniforms = {glGetUniformLocation(lineProgram, "uViewProjection"),
-                    glGetUniformLocation(lineProgram, "uCameraPosition"),
+                    glGetUniformLocation(lineProgram, "uViewDepth"),
                     glGetUniformLocation(lineProgram, "uFog"),
                     glGetUniformLocation(lineProgram, "uFogColor")};
     skyUniforms = {glGetUniformLocation(skyProgram, "uRays"),
                    glGetUniformLocation(skyProgram, "uTop"),
                    glGetUniformLocation(skyProgram, "uHorizon")};
     spriteUniforms = {glGetUniformLocation(spriteProgram, "uViewProjection"),
-                      glGetUniformLocation(spriteProgram, "uCameraPosition"),
+                      glGetUniformLocation(spriteProgram, "uViewDepth"),
                       glGetUniformLocation(spriteProgram, "uFog"),
                       glGetUniformLocation(spriteProgram, "uFogColor"),
                       glGetUniformLocation(spriteProgram, "uSolid"),
@@ -657,7 +667,8 @@ struct SceneRenderer::Impl {
   }
 
   // The main camera's view; false (sky only) when there is none to use.
-  bool cameraView(const engine::Camera* camera, float aspect, int heightPixels, View& view) {
+  bool cameraView(const engine::Camera* camera, const engine::RenderQuality& quality, float aspect,
+                  int heightPixels, View& view) {
     if (!camera) return false;
     const engine::Transform& transform = camera->transform();
     const Vec3 position = transform.position();
@@ -695,6 +706,12 @@ struct SceneRenderer::Impl {
     if (orthographic && !(halfHeight > 0 && std::isfinite(halfHeight))) {
       halfHeight = 1;
       adjusted = true;
+    }
+    // The quality's view distance brings the far plane in; the frustum then
+    // leaves out what lies beyond it.
+    if (quality.viewDistance > nearPlane && quality.viewDistance < farPlane) {
+      farPlane = quality.viewDistance;
+      view.viewDistance = farPlane;
     }
     if (adjusted && !warnedCamera) {
       engine::log::warning("scene: camera '" + camera->gameObject().name() +
@@ -794,10 +811,10 @@ struct SceneRenderer::Impl {
   // The coarsest look of `renderer` meant for `distance` metres, or `full`
   // (its own mesh) when none is, or that one cannot be drawn.
   const GpuMesh* levelOfDetail(const engine::MeshRenderer& renderer, float distance,
-                               const GpuMesh* full) {
+                               float distanceScale, const GpuMesh* full) {
     const std::shared_ptr<const engine::MeshData>* chosen = nullptr;
     for (const engine::MeshRenderer::Lod& lod : renderer.lods) {
-      if (distance >= lod.from && lod.mesh) chosen = &lod.mesh;
+      if (distance >= lod.from * distanceScale && lod.mesh) chosen = &lod.mesh;
     }
     if (!chosen) return full;
     const GpuMesh* coarse = customMesh(*chosen);
@@ -821,6 +838,7 @@ struct SceneRenderer::Impl {
     queue.clear();
     seeThrough.clear();
     sprites.clear();
+    const engine::RenderQuality& quality = engine.renderQuality();
     for (const engine::MeshRenderer* renderer : engine.renderRegistry().meshRenderers()) {
       if (!renderer->isActiveAndEnabled()) continue;
       const float alpha = renderer->material.color.a;
@@ -862,7 +880,7 @@ struct SceneRenderer::Impl {
                          Vec3::cross(c0, c1) * sign};
 
       // Its shadow may be in sight when the shape is not.
-      if (renderer->castShadow) queueShadow(engine, *renderer, model);
+      if (renderer->castShadow && quality.shadows) queueShadow(engine, *renderer, model);
       const auto [centre, radius] = placedSphere(model, mesh->centre, mesh->radius);
       if (!view.frustum.mayContain(centre, radius)) {
         ++stats.culled;
@@ -870,11 +888,11 @@ struct SceneRenderer::Impl {
       }
       const float distance = Vec3::distance(centre, view.position);
       if (renderer->mesh && !renderer->lods.empty()) {
-        mesh = levelOfDetail(*renderer, distance, mesh);
+        mesh = levelOfDetail(*renderer, distance, quality.lodDistanceScale, mesh);
       } else if (!renderer->mesh) {
         const float across = 2 * radius * view.pixelsPerMetre /
                              (view.orthographic ? 1.0f : std::max(distance, 1e-3f));
-        if (across < kFarPrimitivePixels) {
+        if (across < quality.coarsePixels) {
           mesh = &farPrimitives[static_cast<std::size_t>(renderer->shape)];
         }
       }
@@ -898,21 +916,43 @@ struct SceneRenderer::Impl {
       queued.instance.color[3] = opaque ? 1.0f : color.a;
     }
     shadowSprites = sprites.size();
-    std::stable_sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) {
-      if (a.mesh != b.mesh) return std::less<const GpuMesh*>()(a.mesh, b.mesh);
-      return a.mirrored < b.mirrored;
-    });
+    sortFrontToBack();
   }
 
-  void setFog(GLint fogLocation, GLint colorLocation, GLint cameraLocation,
+  // Opaque things front to back, so that the depth test spares the pixels
+  // that nearer ones cover: each mesh's instances stay one call, the calls in
+  // the order of their nearest instance, and the big cut-up meshes (ground,
+  // roads), which lie behind most of what stands on them, last.
+  void sortFrontToBack() {
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](const Queued& a, const Queued& b) { return a.distance < b.distance; });
+    groupRanks.clear();
+    for (Queued& queued : queue) {
+      const auto key = reinterpret_cast<std::uintptr_t>(queued.mesh) | (queued.mirrored ? 1u : 0u);
+      const auto [at, added] = groupRanks.try_emplace(key, static_cast<int>(groupRanks.size()));
+      queued.rank = at->second + (queued.mesh->chunks.size() > 1 ? kBigMeshRank : 0);
+    }
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](const Queued& a, const Queued& b) { return a.rank < b.rank; });
+  }
+
+  void setFog(GLint fogLocation, GLint colorLocation, GLint depthLocation,
               const engine::RenderSettings& settings, const View& view) {
-    const bool on =
-        settings.fog && std::isfinite(settings.fogStart) && std::isfinite(settings.fogEnd);
+    bool on = settings.fog && std::isfinite(settings.fogStart) && std::isfinite(settings.fogEnd);
+    float start = settings.fogStart, end = settings.fogEnd;
+    if (view.viewDistance > 0) {
+      // A view cut short fades out into the fog before its edge.
+      if (!on) start = end = view.viewDistance;
+      on = true;
+      end = std::min(end, view.viewDistance);
+      start = std::min(start, end * kShortViewFogStart);
+    }
     // An end at or before the start makes a hard edge at the start.
-    const float span = on ? std::max(settings.fogEnd - settings.fogStart, 1e-3f) : 1.0f;
-    glUniform3f(fogLocation, on ? settings.fogStart : 0.0f, 1 / span, on ? 1.0f : 0.0f);
+    const float span = on ? std::max(end - start, 1e-3f) : 1.0f;
+    glUniform3f(fogLocation, on ? start : 0.0f, 1 / span, on ? 1.0f : 0.0f);
     setColor(colorLocation, settings.fogColor);
-    setVec3(cameraLocation, view.position);
+    glUniform4f(depthLocation, view.forward.x, view.forward.y, view.forward.z,
+                -Vec3::dot(view.forward, view.position));
   }
 
   void drawMeshes(const engine::Engine& engine, const View& view) {
@@ -936,7 +976,7 @@ struct SceneRenderer::Impl {
 
     glUseProgram(meshProgram);
     glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, view.viewProjection.m.data());
-    setFog(meshUniforms.fog, meshUniforms.fogColor, meshUniforms.cameraPosition, settings, view);
+    setFog(meshUniforms.fog, meshUniforms.fogColor, meshUniforms.viewDepth, settings, view);
     setVec3(meshUniforms.lightDirection, lightDirection);
     setColor(meshUniforms.lightColor, lightColor);
     setColor(meshUniforms.ambient, settings.ambient);
@@ -1088,7 +1128,10 @@ struct SceneRenderer::Impl {
                 [](const auto& a, const auto& b) { return a.first > b.first; });
       const std::size_t first = sprites.size();
       Vec3 sum;
+      const float share = std::clamp(engine.renderQuality().particleShare, 0.0f, 1.0f);
       for (const auto& [depth, index] : depthOrder) {
+        // A share of them: particle i when i * share passes a whole number.
+        if (share < 1 && std::floor((index + 1) * share) == std::floor(index * share)) continue;
         const engine::Particle& particle = particles[index];
         const float size = system->sizeOf(particle);
         if (!(size > 0) || !std::isfinite(size)) continue;
@@ -1127,7 +1170,7 @@ struct SceneRenderer::Impl {
     if (!sprites.empty()) {
       glUseProgram(spriteProgram);
       glUniformMatrix4fv(spriteUniforms.viewProjection, 1, GL_FALSE, view.viewProjection.m.data());
-      setFog(spriteUniforms.fog, spriteUniforms.fogColor, spriteUniforms.cameraPosition,
+      setFog(spriteUniforms.fog, spriteUniforms.fogColor, spriteUniforms.viewDepth,
              engine.renderSettings(), view);
       glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.size() * sizeof(Sprite)),
@@ -1231,7 +1274,7 @@ struct SceneRenderer::Impl {
 
     glUseProgram(lineProgram);
     glUniformMatrix4fv(lineUniforms.viewProjection, 1, GL_FALSE, view.viewProjection.m.data());
-    setFog(lineUniforms.fog, lineUniforms.fogColor, lineUniforms.cameraPosition,
+    setFog(lineUniforms.fog, lineUniforms.fogColor, lineUniforms.viewDepth,
            engine.renderSettings(), view);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -1316,7 +1359,7 @@ void SceneRenderer::Impl::drawFrom(const engine::Engine& engine, const engine::C
   glClear(GL_DEPTH_BUFFER_BIT);
 
   View view;
-  const bool seen = d.cameraView(camera, aspect, height, view);
+  const bool seen = d.cameraView(camera, engine.renderQuality(), aspect, height, view);
   if (seen) {
     d.queueRenderers(engine, view);
     d.queueBlended(engine, view);

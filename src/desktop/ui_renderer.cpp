@@ -63,12 +63,13 @@ uniform sampler2D uAtlas;
 uniform sampler2D uPicture;
 out vec4 fragColor;
 void main() {
-  if (vMode > 1.5) {
+  if (vMode < 0.5) {
+    fragColor = vColor;  // plain: no texture to read
+  } else if (vMode > 1.5) {
     fragColor = vec4(texture(uPicture, vUv).rgb * vColor.rgb, vColor.a);
-    return;
+  } else {
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
   }
-  float coverage = mix(1.0, texture(uAtlas, vUv).r, vMode);
-  fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";
 

@@ -17,7 +17,10 @@ std::string ownerName(const Component& component) {
 }  // namespace
 
 Component::Component(const Component& other)
-    : Object(other), enabled_(other.enabled_), operations_(other.operations_) {}
+    : Object(other),
+      enabled_(other.enabled_),
+      emptyPasses_(other.emptyPasses_),  // the same class: the same empty callbacks
+      operations_(other.operations_) {}
 
 GameObject& Component::gameObject() const {
   OFFROAD_ASSERT(gameObject_ != nullptr, "component is not attached to an object");

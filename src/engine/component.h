@@ -45,6 +45,10 @@ struct Collision {
   float relativeSpeed = 0;         // metres per second along the contact normal
 };
 
+// The frame's per-component passes, in the order a frame runs them.
+enum class FramePass : std::uint8_t { FixedUpdate, Update, LateUpdate };
+inline constexpr int kFramePassCount = 3;
+
 class Component : public Object {
  public:
   Component() = default;
@@ -68,9 +72,10 @@ class Component : public Object {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void fixedUpdate() {}
-  virtual void update() {}
-  virtual void lateUpdate() {}
+  // The empty defaults note that they ran: the engine stops calling them.
+  virtual void fixedUpdate() { markEmpty(FramePass::FixedUpdate); }
+  virtual void update() { markEmpty(FramePass::Update); }
+  virtual void lateUpdate() { markEmpty(FramePass::LateUpdate); }
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider&) {}
@@ -112,6 +117,12 @@ class Component : public Object {
 
   enum class Stage : std::uint8_t { Created, Disabled, Enabled, Destroyed };
 
+  static constexpr std::uint8_t bitOf(FramePass pass) {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(pass));
+  }
+  void markEmpty(FramePass pass) { emptyPasses_ |= bitOf(pass); }
+  bool isEmpty(FramePass pass) const { return (emptyPasses_ & bitOf(pass)) != 0; }
+
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   Stage stage_ = Stage::Created;
@@ -119,6 +130,8 @@ class Component : public Object {
   bool destroyRequested_ = false;
   int routineCount_ = 0;
   std::size_t registryIndex_ = SIZE_MAX;
+  std::size_t passIndex_[kFramePassCount] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
+  std::uint8_t emptyPasses_ = 0;  // the passes whose callback is the empty default
   std::map<std::string, Operation, std::less<>> operations_;
 };
 

@@ -50,12 +50,20 @@ Engine* Engine::current() { return gCurrent; }
 // --- Frames --------------------------------------------------------------------
 
 template <class Callback>
-void Engine::forEachRunning(Callback&& callback) {
+void Engine::forEachRunning(FramePass pass, Callback&& callback) {
+  std::vector<Component*>& entries = passes_[static_cast<int>(pass)];
   // Components added during the pass wait for the next frame.
-  const std::size_t count = components_.size();
+  const std::size_t count = entries.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->stage_ == Component::Stage::Enabled && c->started_) callback(*c);
+    Component* c = entries[i];
+    if (!c || c->stage_ != Component::Stage::Enabled || !c->started_) continue;
+    callback(*c);
+    // Still registered (not destroyed by its own callback) and found empty.
+    if (entries[i] == c && c->isEmpty(pass)) {
+      entries[i] = nullptr;
+      c->passIndex_[static_cast<int>(pass)] = SIZE_MAX;
+      ++passNullSlots_;
+    }
   }
 }
 
@@ -64,17 +72,20 @@ void Engine::tick(double realSeconds) {
   const FrameTiming timing = clock_.advance(realSeconds);
   runStarts();
   for (int step = 0; step < timing.fixedSteps; ++step) {
-    forEachRunning(
-        [](Component& c) { detail::guarded(c, "fixedUpdate", [&] { c.fixedUpdate(); }); });
+    forEachRunning(FramePass::FixedUpdate, [](Component& c) {
+      detail::guarded(c, "fixedUpdate", [&] { c.fixedUpdate(); });
+    });
     for (std::size_t i = 0; i < fixedStepSystems_.size(); ++i) {
       fixedStepSystems_[i]->fixedStep(Clock::kFixedDeltaTime);
     }
     clock_.completeFixedStep();
   }
-  forEachRunning([](Component& c) { detail::guarded(c, "update", [&] { c.update(); }); });
+  forEachRunning(FramePass::Update,
+                 [](Component& c) { detail::guarded(c, "update", [&] { c.update(); }); });
   runInvokes();
   routines_.resumeDue();
-  forEachRunning([](Component& c) { detail::guarded(c, "lateUpdate", [&] { c.lateUpdate(); }); });
+  forEachRunning(FramePass::LateUpdate,
+                 [](Component& c) { detail::guarded(c, "lateUpdate", [&] { c.lateUpdate(); }); });
   audio_.advance(timing.unscaledDeltaTime);
   endOfFrame();
 }
@@ -97,6 +108,11 @@ void Engine::registerComponent(Component& component) {
   component.registryIndex_ = components_.size();
   components_.push_back(&component);
   renderRegistry_.join(component);
+  for (int pass = 0; pass < kFramePassCount; ++pass) {
+    if (component.isEmpty(static_cast<FramePass>(pass))) continue;
+    component.passIndex_[pass] = passes_[pass].size();
+    passes_[pass].push_back(&component);
+  }
 }
 
 void Engine::unregisterComponent(Component& component) {
@@ -105,6 +121,13 @@ void Engine::unregisterComponent(Component& component) {
   renderRegistry_.leave(component);
   component.registryIndex_ = SIZE_MAX;
   ++nullSlots_;
+  for (int pass = 0; pass < kFramePassCount; ++pass) {
+    std::size_t& index = component.passIndex_[pass];
+    if (index == SIZE_MAX) continue;
+    passes_[pass][index] = nullptr;
+    index = SIZE_MAX;
+    ++passNullSlots_;
+  }
 }
 
 bool Engine::drawsBefore(const Component& a, const Component& b) const {
@@ -409,6 +432,13 @@ void Engine::sweepDestroyed() {
     std::erase(components_, nullptr);
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
     nullSlots_ = 0;
+  }
+  if (passNullSlots_ > 0) {
+    for (int pass = 0; pass < kFramePassCount; ++pass) {
+      std::erase(passes_[pass], nullptr);
+      for (std::size_t i = 0; i < passes_[pass].size(); ++i) passes_[pass][i]->passIndex_[pass] = i;
+    }
+    passNullSlots_ = 0;
   }
 }
 

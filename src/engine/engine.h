@@ -159,6 +159,8 @@ class Engine {
   // The sky and fog the front end draws (render.h); scene builders set it.
   RenderSettings& renderSettings() { return renderSettings_; }
   const RenderSettings& renderSettings() const { return renderSettings_; }
+  RenderQuality& renderQuality() { return renderQuality_; }
+  const RenderQuality& renderQuality() const { return renderQuality_; }
   // The cameras, lights and renderers of the live scenes, for drawing.
   const RenderRegistry& renderRegistry() const { return renderRegistry_; }
   // True when `a` comes before `b` in the order findObjectsOfType gives: by
@@ -212,8 +214,10 @@ class Engine {
   void unregisterComponent(Component& component);
   void queueStart(Component& component);
   void runStarts();
+  // Calls `callback` on each running component of the pass. A component
+  // whose callback turned out to be the empty default leaves the pass.
   template <class Callback>
-  void forEachRunning(Callback&& callback);
+  void forEachRunning(FramePass pass, Callback&& callback);
 
   void scheduleInvoke(Component& owner, std::string_view operation, double delay, double rate);
   void cancelInvokes(const Component& owner, std::string_view operation, bool all);
@@ -243,6 +247,7 @@ class Engine {
   Input input_;
   AudioMixer audio_;
   RenderSettings renderSettings_;
+  RenderQuality renderQuality_;
   RenderRegistry renderRegistry_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::filesystem::path scratchDir_;
@@ -261,6 +266,9 @@ class Engine {
 
   std::vector<Component*> components_;  // null slots are compacted at the sweep
   std::size_t nullSlots_ = 0;
+  // The components each frame pass calls, in creation order (null slots too).
+  std::vector<Component*> passes_[kFramePassCount];
+  std::size_t passNullSlots_ = 0;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Invocation> invocations_;
   std::vector<Ref<GameObject>> destroyQueue_;

@@ -1,6 +1,7 @@
 #include "engine/game_object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/assert.h"
 #include "engine/engine.h"
@@ -26,6 +27,24 @@ std::vector<std::string_view> splitPath(std::string_view path) {
 
 // --- Transform ---------------------------------------------------------------
 
+namespace {
+std::atomic<std::uint64_t> transformChanges{0};
+}  // namespace
+
+std::uint64_t Transform::changeCount() { return transformChanges.load(std::memory_order_relaxed); }
+
+void Transform::touch() {
+  const std::uint64_t now = transformChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+  changedAt_ = now;
+  for (Transform* at = this; at; at = at->parent()) at->subtreeChangedAt_ = now;
+}
+
+std::uint64_t Transform::worldChangedAt() const {
+  std::uint64_t latest = changedAt_;
+  for (const Transform* at = parent(); at; at = at->parent()) latest = std::max(latest, at->changedAt_);
+  return latest;
+}
+
 Transform* Transform::parent() const {
   return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
 }
@@ -38,6 +57,7 @@ Vec3 Transform::position() const {
 void Transform::setPosition(Vec3 position) {
   const Transform* p = parent();
   localPosition_ = p ? p->inverseTransformPoint(position) : position;
+  touch();
 }
 
 Quat Transform::rotation() const {
@@ -48,6 +68,7 @@ Quat Transform::rotation() const {
 void Transform::setRotation(Quat rotation) {
   const Transform* p = parent();
   localRotation_ = p ? p->rotation().inverse() * rotation : rotation;
+  touch();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -217,6 +238,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
   Quat rotation = transform_.rotation();
   Vec3 scale = transform_.lossyScale();
 
+  transform_.touch();  // the old parents see a change below them
   std::unique_ptr<GameObject> self = detach();
   parent_ = parent;
   if (parent) {
@@ -235,6 +257,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
                               safeDivide(scale.y, parentScale.y),
                               safeDivide(scale.z, parentScale.z)};
   }
+  transform_.touch();  // and so do the new ones
   bool was = activeInHierarchy_;
   updateActiveInHierarchy();
   if (was != activeInHierarchy_ && live()) syncLifecycle();

@@ -4,6 +4,7 @@
 // object owns its children and components) or, as object templates, outside
 // any scene, where no callback ever runs.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,13 +30,22 @@ class Transform {
   Transform* parent() const;
 
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 position) { localPosition_ = position; }
+  void setLocalPosition(Vec3 position) {
+    localPosition_ = position;
+    touch();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat rotation) { localRotation_ = rotation; }
+  void setLocalRotation(Quat rotation) {
+    localRotation_ = rotation;
+    touch();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 scale) { localScale_ = scale; }
+  void setLocalScale(Vec3 scale) {
+    localScale_ = scale;
+    touch();
+  }
   Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees); }
+  void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
 
   Vec3 position() const;
   void setPosition(Vec3 position);
@@ -53,7 +63,7 @@ class Transform {
   Vec3 inverseTransformPoint(Vec3 world) const;
   void translate(Vec3 worldOffset) { setPosition(position() + worldOffset); }
   void rotate(Vec3 localEulerDegrees) {
-    localRotation_ = localRotation_ * Quat::euler(localEulerDegrees);
+    setLocalRotation(localRotation_ * Quat::euler(localEulerDegrees));
   }
 
   // Hierarchy shortcuts of the owning object.
@@ -65,14 +75,31 @@ class Transform {
   int siblingIndex() const;
   void setSiblingIndex(int index);
 
+  // Change tracking for systems that mirror world poses (physics): every
+  // change of any transform's local values or parent takes the next value of
+  // one process-wide count. A transform records when it last changed and
+  // when anything at or under it did, so "has this moved since count N?" is
+  // answered without computing a pose.
+  static std::uint64_t changeCount();
+  std::uint64_t changedAt() const { return changedAt_; }
+  std::uint64_t subtreeChangedAt() const { return subtreeChangedAt_; }
+  // The latest change of this transform or of one above it: its world pose
+  // cannot have changed since any count at or after this one.
+  std::uint64_t worldChangedAt() const;
+
  private:
   friend class GameObject;
   explicit Transform(GameObject* owner) : owner_(owner) {}
+
+  // Notes a change of the local values (or of the parent) in the change count.
+  void touch();
 
   GameObject* owner_;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_ = Vec3::one();
+  std::uint64_t changedAt_ = 0;
+  std::uint64_t subtreeChangedAt_ = 0;
 };
 
 class GameObject : public Object {

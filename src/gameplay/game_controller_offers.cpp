@@ -12,6 +12,9 @@
 #include "gameplay/vkt_game_controller.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "kits/vehicle/vehicle_kit_settings.h"
+#include "openworld/open_world_gameplay_manager.h"
+#include "openworld/player_manager.h"
+#include "state/coins.h"
 
 namespace game {
 
@@ -110,7 +113,7 @@ void VKT_GameController::SkipDoubleReward() {
 void VKT_GameController::RewardOnRewardedInterAd() {
   rewardedInterShown = true;
   show(rewardedInterSuccessPopUp, true);
-  CoinsCount *= 2;
+  DoubleLevelCoins();
 }
 
 void VKT_GameController::CloseSuccessPanel() {
@@ -123,7 +126,18 @@ void VKT_GameController::ContinueRegular() {
   invoke("DelayedCompleteMethod", 0.5);
 }
 
-void VKT_GameController::GiveDoubleReward() { CoinsCount *= 2; }
+void VKT_GameController::GiveDoubleReward() { DoubleLevelCoins(); }
+
+bool VKT_GameController::DoubleLevelCoins() {
+  if (coinsDoubled_) {
+    engine::log::warning("VKT_GameController: this level's coins are doubled already");
+    return false;
+  }
+  coinsDoubled_ = true;
+  CoinsCount = doubleCoins(CoinsCount);
+  if (engine::Text* text = CoinsCollect.get()) text->text = std::to_string(CoinsCount);
+  return true;
+}
 
 // ---------------------------------------------------------------------------
 // Paid reposition, repair button, no-video box
@@ -199,6 +213,7 @@ void VKT_GameController::PauseTimerRewarded() {
   isTimerEnabled = false;
   cancelInvoke("GameTimer");
   show(Game_Elements.Timer, false);
+  show(Game_Elements.unlimitedTimeBtn, false);
   show(Game_Elements.UnlimitedTimeBox, true);
   modePart().timerStopped();
   ads::VKT_AdsManager::HideAdaptiveBanner();
@@ -270,15 +285,23 @@ void VKT_GameController::CloseTestDriveADPanel() { show(Game_Elements.testDriveB
 // The fuel panels' buttons go to the open world's manager; without one
 // (every other mode) they do nothing.
 void VKT_GameController::GiveFreeFuelWithInter() {
-  // open world: the manager's GiveFreeFuelWithInter.
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->GiveFreeFuelWithInter();
 }
 
 void VKT_GameController::RefillFuelForExtraCash() {
-  // open world: the manager's RefillFuelForExtraCash.
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->RefillFuelForExtraCash();
 }
 
 void VKT_GameController::RefillFuelForAD() {
-  // open world: the manager's RefillFuelForAD, which calls back RefillByAD.
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->RefillFuelForAD();
+}
+
+void VKT_GameController::RefillFuelForCash() {
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->RefillFuelForCash();
+}
+
+void VKT_GameController::CloseFuelPanels() {
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->CloseFuelPanels();
 }
 
 namespace {
@@ -294,7 +317,12 @@ bool hasTemplate(const std::vector<const engine::GameObject*>& templates, int in
 
 void VKT_GameController::ReSpawnTestVehicle(int index) {
   if (!hasTemplate(openWorldPlayers, index)) return;
-  // open world: spawnPos and spawnRot become those of the manager's testCarPos.
+  if (const OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get()) {
+    if (const engine::GameObject* point = world->testCarPos.get()) {
+      spawnPos = point->transform().position();
+      spawnRot = point->transform().rotation();
+    }
+  }
   lastSpawnPlayer = player;
   player.reset();
   startRoutine(PlayerSpawnDelay(index));
@@ -308,11 +336,13 @@ engine::Routine VKT_GameController::PlayerSpawnDelay(int index) {
   if (engine::Rigidbody* body = rb.get()) body->setKinematic(true);
   attachToVehicle();
   co_await engine::WaitSeconds{0.01};
-  // open world: the manager's SetPlayerCar takes the new vehicle over.
+  if (PlayerManager* players = PlayerManager::Instance.get(); players && player) {
+    players->SetPlayerCar(*player);
+  }
   co_await engine::WaitSeconds{0.01};
   if (engine::GameObject* previous = lastSpawnPlayer.get()) engine().destroy(*previous);
   co_await engine::WaitSeconds{0.01};
-  // open world: the manager hides its fuel warning (HandleFuelWarningPanel(false)).
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->HandleFuelWarningPanel(false);
   if (engine::AudioSource* water = SFX_Elements.WaterBGMusicLoops.get();
       water && water->isPlaying()) {
     water->stop();

@@ -15,6 +15,7 @@
 #include "engine/physics/rigidbody.h"
 #include "gameplay/vkt_game_controller.h"
 #include "services/analytics_sdk.h"
+#include "state/coins.h"
 #include "state/pref_keys.h"
 #include "state/save_data.h"
 #include "state/save_load.h"
@@ -72,9 +73,11 @@ void VKT_GameController::NOSDown() {
 }
 
 void VKT_GameController::NOSUp() {
+  const bool wasBoosting = isNos;
   isNos = false;
   if (engine::AudioSource* sound = NosSfx.get()) sound->stop();
   show(playerNosParticles, false);
+  if (wasBoosting) modePart().nitrousUsed();
 }
 
 void VKT_GameController::update() {
@@ -128,7 +131,7 @@ void VKT_GameController::GameTimer() {
 }
 
 void VKT_GameController::Coin(int PickCoins) {
-  CoinsCount += PickCoins;
+  CoinsCount = addCoins(CoinsCount, PickCoins);
   if (engine::Text* text = CoinsCollect.get()) text->text = std::to_string(CoinsCount);
 }
 

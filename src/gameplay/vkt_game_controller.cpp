@@ -102,6 +102,8 @@ VKT_GameController::VKT_GameController() {
   registerOperation("GiveFreeFuelWithInter", &C::GiveFreeFuelWithInter);
   registerOperation("RefillFuelForExtraCash", &C::RefillFuelForExtraCash);
   registerOperation("RefillFuelForAD", &C::RefillFuelForAD);
+  registerOperation("RefillFuelForCash", &C::RefillFuelForCash);
+  registerOperation("CloseFuelPanels", &C::CloseFuelPanels);
 }
 
 // ---------------------------------------------------------------------------
@@ -463,6 +465,8 @@ engine::Routine VKT_GameController::DelayEnableStartCutScene() {
 void VKT_GameController::LevelSpecificDecisions() {
   isTimerEnabled = modePart().timed();
   show(Game_Elements.Timer, isTimerEnabled);
+  // The unlimited-time offer stands beside the timer.
+  show(Game_Elements.unlimitedTimeBtn, isTimerEnabled);
   modePart().levelSpecificDecisions();
   if (isTimerEnabled) {
     GameTimer();

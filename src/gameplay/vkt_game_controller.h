@@ -211,6 +211,9 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   void GiveFreeFuelWithInter();
   void RefillFuelForExtraCash();
   void RefillFuelForAD();
+  // The station's refill for coins (the open world's RefillFuelForCash).
+  void RefillFuelForCash();
+  void CloseFuelPanels();
   // Swaps the vehicle for the open world's test vehicle `index` (of openWorldPlayers).
   void ReSpawnTestVehicle(int index);
   // Hide the boxes of the time rewards (5 s and 2 s after them) and the medium rectangle.
@@ -256,6 +259,10 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   // itself is GameManager's GameLoose(0), refused once the run has its outcome.
   void LoseLevel(LossCause cause);
   bool HasOutcome() const override { return run_.decided(); }
+  // CoinsCount, doubled at most once per level (saturating).
+  int LevelCoins() const override { return CoinsCount; }
+  bool DoubleLevelCoins() override;
+  bool LevelCoinsDoubled() const override { return coinsDoubled_; }
 
   // The part of the mode being played, made at the start (or at the first
   // question before it) for GameManager's current mode.
@@ -300,6 +307,7 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   bool levelBuilt_ = false;    // the level's scene or pieces are in place
   bool vehicleReady_ = false;  // the vehicle is spawned and tuned
   bool countdownShown_ = false;
+  bool coinsDoubled_ = false;
 
   kits::ProcessEvent::Handle damageSubscription_ = 0;
   kits::ProcessEvent::Handle repairSubscription_ = 0;

@@ -10,6 +10,7 @@
 #include "engine/animation.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "state/coins.h"
 #include "state/save_data.h"
 #include "state/save_load.h"
 
@@ -286,7 +287,7 @@ void VKT_DailyRewards::ClaimReward() {
   switch (reward.rewardType) {
     case RewardType::COINS:
       if (record) {
-        record->Coins += static_cast<int>(reward.rewardAmount);
+        record->Coins = game::addCoins(record->Coins, static_cast<std::int64_t>(reward.rewardAmount));
         ShowBalance(record->Coins);
       }
       setActive(rewardCollectPanel, true);

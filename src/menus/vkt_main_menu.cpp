@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/storage/prefs.h"
 #include "menus/coins_counter.h"
+#include "state/coins.h"
 #include "state/game_manager.h"
 #include "state/pref_keys.h"
 #include "state/save_load.h"
@@ -258,7 +259,7 @@ void VKT_MainMenu::ClaimButton(int i) {
     } else {
       const int row = i - 1;
       *record->achievement(i) = true;
-      record->Coins += valueAt(achievements.AchievementCoins, row, 0);
+      record->Coins = game::addCoins(record->Coins, valueAt(achievements.AchievementCoins, row, 0));
       setActive(entry(achievements.selectedImages, row), true);
       setActive(entry(achievements.claimButtons, row), false);
       setActive(entry(achievements.Blacklayer, row), true);
@@ -314,7 +315,7 @@ void VKT_MainMenu::ShowRewardedVideo() {
       menu->RewardVideoCompleted();
     } else if (game::SaveData::Instance) {
       // The menu went while the video played; the coins are still the player's.
-      game::SaveData::Instance->Coins += kCoinsByVideo;
+      game::SaveData::Instance->Coins = game::addCoins(game::SaveData::Instance->Coins, kCoinsByVideo);
       game::VKT_SaveLoad::SaveProgress();
     }
   });
@@ -322,7 +323,7 @@ void VKT_MainMenu::ShowRewardedVideo() {
 
 void VKT_MainMenu::RewardVideoCompleted() {
   if (game::SaveData::Instance) {
-    game::SaveData::Instance->Coins += kCoinsByVideo;
+    game::SaveData::Instance->Coins = game::addCoins(game::SaveData::Instance->Coins, kCoinsByVideo);
     game::VKT_SaveLoad::SaveProgress();
   }
   setActive(CongratulationPanel.get(), true);
@@ -371,7 +372,7 @@ void Store::ShowRewardedVideo() {
     if (Store* store = self.get()) {
       store->OnRewardEarned();
     } else if (game::SaveData::Instance) {
-      game::SaveData::Instance->Coins += kCoinsByVideo;
+      game::SaveData::Instance->Coins = game::addCoins(game::SaveData::Instance->Coins, kCoinsByVideo);
       game::VKT_SaveLoad::SaveProgress();
     }
   });
@@ -379,7 +380,7 @@ void Store::ShowRewardedVideo() {
 
 void Store::OnRewardEarned() {
   if (game::SaveData::Instance) {
-    game::SaveData::Instance->Coins += kCoinsByVideo;
+    game::SaveData::Instance->Coins = game::addCoins(game::SaveData::Instance->Coins, kCoinsByVideo);
     game::VKT_SaveLoad::SaveProgress();
   }
   setActive(CongratulationPanel.get(), true);

@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/math.h"
 #include "menus/paint_table.h"
+#include "state/coins.h"
 #include "state/game_manager.h"
 #include "state/pref_keys.h"
 #include "state/save_load.h"
@@ -398,7 +399,7 @@ void VKT_PlayerSelection::BuyCurrentPlayerWithCashPrice() {
     setActive(Selection_UI.NoEnougPanel, true);
     return;
   }
-  data->Coins -= player->cashPrice;
+  data->Coins = game::addCoins(data->Coins, -static_cast<std::int64_t>(player->cashPrice));
   player->Locked = false;
   engine::PreferenceStore& prefs = engine().prefs();
   if (current == 2) game::prefs::set(prefs, game::PrefKeys::PlayerJeep3, 1);
@@ -422,7 +423,7 @@ void VKT_PlayerSelection::ShowRewardedVideo() {
 
 void VKT_PlayerSelection::RewardVideoCompleted() {
   if (SaveData* data = record()) {
-    data->Coins += kCoinsByVideo;
+    data->Coins = game::addCoins(data->Coins, kCoinsByVideo);
     game::VKT_SaveLoad::SaveProgress();
   }
   setActive(Selection_UI.CongratulationPanel, true);

@@ -53,7 +53,7 @@ std::vector<bool>* SaveData::completedLevels(CurrentMode mode) {
 bool SaveData::normalizeLevelArrays() {
   bool changed = false;
   for (auto* levels : {&LevelCompleted, &LevelMode2Completed, &LevelMode4Completed,
-                       &LevelMode6Completed}) {
+                       &LevelMode6Completed, &LevelDrawLineCompleted}) {
     if (levels->size() != kLevelsPerMode) {
       levels->resize(kLevelsPerMode, false);
       changed = true;

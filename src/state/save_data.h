@@ -68,6 +68,9 @@ struct SaveData {
   std::vector<bool> LevelMode2Completed = std::vector<bool>(kLevelsPerMode, false);  // cargo
   std::vector<bool> LevelMode4Completed = std::vector<bool>(kLevelsPerMode, false);  // parking
   std::vector<bool> LevelMode6Completed = std::vector<bool>(kLevelsPerMode, false);  // stunt
+  // Draw-line: the highest open level, 1-based, and the levels completed.
+  int LevelDrawLine = 1;
+  std::vector<bool> LevelDrawLineCompleted = std::vector<bool>(kLevelsPerMode, false);
 
   OFFROAD_RECORD(SaveData, onceTimeAnim, ProfileOneTime, Level, LevelMode2, LevelMode6, LevelMode4,
                  Coins, UnlockCar, playerAvatarIndex, playerName, players, dailyRewardsData,
@@ -75,7 +78,8 @@ struct SaveData {
                  isReset7, isReset8, isReset9, isReset10, isReset11, isReset12, CurrentPlayer,
                  Achievement1, Achievement2, Achievement3, Achievement4, Achievement5,
                  Achievement6, Achievement7, AchievementComplete, LevelCompleted,
-                 LevelMode2Completed, LevelMode4Completed, LevelMode6Completed)
+                 LevelMode2Completed, LevelMode4Completed, LevelMode6Completed, LevelDrawLine,
+                 LevelDrawLineCompleted)
 
   // The one record of this process, loaded by the first scene that finds the
   // game state uninitialised and shared by every later scene.

@@ -81,8 +81,7 @@ ReadOutcome readInto(const std::string& text, std::string_view from) {
     engine::log::warning("progress record in " + std::string(from) + ": " + fix + "; fixed");
   }
   if (problems.empty()) return ReadOutcome::Loaded;
-  keepAside(text, from, "partly unreadable (" + summary(problems) + ")",
-            "kept every other member");
+  keepAside(text, from, "partly unreadable (" + summary(problems) + ")", "kept every other member");
   return ReadOutcome::Repaired;
 }
 

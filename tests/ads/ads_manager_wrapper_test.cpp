@@ -666,6 +666,8 @@ struct EventCase {
   Notification notification;
   const char* event;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.event; }
 
 class NotificationEvents : public AdsWrapperTest,
                            public ::testing::WithParamInterface<EventCase> {};

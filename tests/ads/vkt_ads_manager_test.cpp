@@ -28,6 +28,8 @@ struct InterstitialGateCase {
   bool rect;
   const char* logLine;  // expected in the log; empty: none checked
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const InterstitialGateCase& c, std::ostream* os) { *os << c.name; }
 
 class InterstitialGates : public FacadeTest,
                           public ::testing::WithParamInterface<InterstitialGateCase> {
@@ -230,6 +232,7 @@ struct BannerGateCase {
   const char* showLine;
   const char* hideLine;
 };
+void PrintTo(const BannerGateCase& c, std::ostream* os) { *os << c.name; }
 
 class BannerFormatOff : public FacadeTest, public ::testing::WithParamInterface<BannerGateCase> {};
 
@@ -315,6 +318,7 @@ struct RewardedNetworkCase {
   const char* name;
   bool direct;
 };
+void PrintTo(const RewardedNetworkCase& c, std::ostream* os) { *os << c.name; }
 
 class RewardedVideo : public FacadeTest, public ::testing::WithParamInterface<RewardedNetworkCase> {
  protected:
@@ -440,6 +444,7 @@ struct AppOpenCase {
   bool mediationShown;
   bool directShown;
 };
+void PrintTo(const AppOpenCase& c, std::ostream* os) { *os << c.name; }
 
 class AppOpenGates : public FacadeTest, public ::testing::WithParamInterface<AppOpenCase> {};
 

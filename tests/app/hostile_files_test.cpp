@@ -90,11 +90,8 @@ const Reader kReaders[] = {
        EXPECT_TRUE(config::loadRemoteConfigDefaults(file).entries.empty());
      }},
     {"level", "1.json",
-     [](const fs::path& file) {
-       content::loadLevelFile(file, game::CurrentMode::CarrerMode, 1);
-     }},
-    {"vehicles", "vehicles.json",
-     [](const fs::path& file) { kits::loadVehicleDefinitions(file); }},
+     [](const fs::path& file) { content::loadLevelFile(file, game::CurrentMode::CarrerMode, 1); }},
+    {"vehicles", "vehicles.json", [](const fs::path& file) { kits::loadVehicleDefinitions(file); }},
     {"adNetworks", "ad_networks.json",
      [](const fs::path& file) { services::loadAdNetworkSettings(file, "mediation"); }},
     {"dataFile", "showroom.json",
@@ -103,8 +100,7 @@ const Reader kReaders[] = {
 
 void PrintTo(const Reader& r, std::ostream* out) { *out << r.name; }
 
-class HostileFileTest
-    : public ::testing::TestWithParam<std::tuple<HostileFile, Reader>> {};
+class HostileFileTest : public ::testing::TestWithParam<std::tuple<HostileFile, Reader>> {};
 
 TEST_P(HostileFileTest, IsRefusedWithALogLineThatNamesTheFile) {
   const auto& [hostile, reader] = GetParam();
@@ -122,12 +118,13 @@ TEST_P(HostileFileTest, IsRefusedWithALogLineThatNamesTheFile) {
   EXPECT_TRUE(named) << "no warning or error names " << file;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readers, HostileFileTest,
-    ::testing::Combine(::testing::ValuesIn(kHostileFiles), ::testing::ValuesIn(kReaders)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Readers, HostileFileTest,
+                         ::testing::Combine(::testing::ValuesIn(kHostileFiles),
+                                            ::testing::ValuesIn(kReaders)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 TEST(JsonTextTest, RefusesDeepNestingAndHugeNumbersWithoutThrowing) {
   struct Case {

@@ -123,6 +123,17 @@ TEST(SessionTest, AParkingLevelLostOnAConeIsRevivedForAnAdAndCompleted) {
   EXPECT_EQ(record["LevelMode4"], 2) << "parking level 2 is open";
 }
 
+TEST(SessionTest, TheOpenWorldPaysATimeTrialAndSellsAFullTank) {
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "open_world.txt");
+  ASSERT_EQ(session.exitCode, 0) << session.err;
+  EXPECT_THAT(session.err, ::testing::HasSubstr("TimeTrial_Challange__Accepted"));
+  EXPECT_THAT(session.err, ::testing::HasSubstr("TimeTrial_Challange___Completed"));
+  // The reward of 500 less the station's price of 200, saved.
+  const auto record = nlohmann::json::parse(session.out);
+  EXPECT_EQ(record["Coins"], 300);
+}
+
 // Twenty minutes of a new player's play (menus, five levels with a pause, a
 // restart and a lost run, idle time in the menus): no two interstitials come
 // closer than the bundled capping time, and they stay few.
@@ -164,3 +175,18 @@ TEST(SessionTest, NoScreenDrawsTextsOverEachOther) {
 }
 
 }  // namespace
+
+TEST(SessionTest, DrawLineLevelOneIsSolvedFromTheMenusPaysDoubleForTheAdAndLevelTwoFails) {
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "drawline_level_1.txt");
+  ASSERT_EQ(session.exitCode, 0) << session.err;
+  // The draw-line events name the level index plus one, spelled as the game spells them.
+  EXPECT_THAT(session.err, ::testing::HasSubstr("drawline_mode_level_started2__2"));
+  EXPECT_THAT(session.err, ::testing::HasSubstr("drawLine_mode_level_complete2__2"));
+  EXPECT_THAT(session.err, ::testing::HasSubstr("drawline_mode_level_started3__3"));
+  EXPECT_THAT(session.err, ::testing::HasSubstr("drawLine_mode_level_failed3__3"));
+  const auto record = nlohmann::json::parse(session.out);
+  EXPECT_EQ(record["Coins"], 400) << "200 for level 1, doubled by the rewarded interstitial";
+  EXPECT_EQ(record["LevelDrawLine"], 2);
+  EXPECT_EQ(record["LevelDrawLineCompleted"][0], true);
+}

@@ -120,6 +120,8 @@ struct MemoryCase {
   int megabytes;
   bool subscribes;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.megabytes << " MB"; }
 
 class MessagingTest : public FirebaseAnalyticsTest,
                       public ::testing::WithParamInterface<MemoryCase> {};
@@ -151,6 +153,7 @@ struct ProgressionCase {
   int level;
   const char* text;
 };
+void PrintTo(const ProgressionCase& c, std::ostream* os) { *os << c.text; }
 
 class ProgressionTextTest : public FirebaseAnalyticsTest,
                             public ::testing::WithParamInterface<ProgressionCase> {};

@@ -20,6 +20,8 @@ struct ExperimentCase {
   bool rewardedJeeps, garage, repair;  // the fields afterwards
   std::chrono::milliseconds timeout = std::chrono::seconds(10);
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const ExperimentCase& c, std::ostream* os) { *os << c.name; }
 
 class ExperimentClientTest : public test::ConfigRunTest,
                              public ::testing::WithParamInterface<ExperimentCase> {};

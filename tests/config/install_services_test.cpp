@@ -166,6 +166,8 @@ struct AddressChoice {
   const char* placement;    // "<bundled>" for the bundled document
   const char* experiments;  // "<bundled>" for the bundled document
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const AddressChoice& c, std::ostream* os) { *os << c.name; }
 
 class AddressChoiceTest : public ::testing::TestWithParam<AddressChoice> {};
 
@@ -210,6 +212,7 @@ struct SettingsCase {
   const char* remoteConfigAddress;
   const char* storeLinkPrefix;
 };
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 
 class ServiceSettingsTest : public ::testing::TestWithParam<SettingsCase> {
  protected:

@@ -173,6 +173,8 @@ struct BadDefaults {
   const char* logged;
   std::size_t entries;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const BadDefaults& c, std::ostream* os) { *os << c.name; }
 
 class BadDefaultsTest : public ::testing::TestWithParam<BadDefaults> {
  protected:

@@ -123,6 +123,8 @@ struct NeverCompletes {
   std::function<std::string(LocalHttpServer&)> setUp;  // returns the address
   bool offline;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const NeverCompletes& c, std::ostream* os) { *os << c.name; }
 
 class FetchNeverCompletesTest : public RemoteConfigManagerTest,
                                 public ::testing::WithParamInterface<NeverCompletes> {};
@@ -190,6 +192,7 @@ struct WrongType {
   const char* value;  // JSON
   double expected;    // what the getter of the entry's type reads
 };
+void PrintTo(const WrongType& c, std::ostream* os) { *os << c.name; }
 
 class WrongTypeTest : public RemoteConfigManagerTest,
                       public ::testing::WithParamInterface<WrongType> {};

@@ -57,6 +57,8 @@ struct VersionCase {
   const char* appVersion;
   bool shown;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 
 class UpdateNoticeTest : public UpdateNotificationTest,
                          public ::testing::WithParamInterface<VersionCase> {};

@@ -54,6 +54,7 @@ class GameplayHud : public ::testing::Test {
     controllerObject.setActive(false);
     controller = &controllerObject.addComponent<game::VKT_GameController>();
     game::VKT_GameController::instance = controller;
+    game::GameManager::Instance().setLevelController(*controller, *controller);
     GameObject& cameraObject = e.createObject("MainCamera");
     cameraObject.setActive(false);
     camera = &cameraObject.addComponent<kits::ChaseCamera>();
@@ -81,8 +82,6 @@ class GameplayHud : public ::testing::Test {
     switch (row.target) {
       case HudTarget::Controller:
         return controller;
-      case HudTarget::Camera:
-        return camera;
       case HudTarget::Counter:
         return object(pathOf(row)).getComponentInParent<menus::MoneyCounterAdd>();
       case HudTarget::Radio:
@@ -297,7 +296,10 @@ TEST_F(GameplayHud, ButtonsCallTheOperationsTheyStandFor) {
   const std::pair<const char*, const char*> meaning[] = {
       {"Canvas/Buttons/Pause", "PauseGame"},
       {"Canvas/Buttons/Reset", "ResetPosition"},
-      {"Canvas/Buttons/Camera", "ChangeCamera"},
+      {"Canvas/Buttons/Camera", "ChangeCameraByAD"},
+      {"Canvas/HUD/UnlimitedTime", "TimerPauseVideo"},
+      {"Canvas/PauseMenu/ControlsWheel", "ChangeControlRewardedVideo1"},
+      {"Canvas/PauseMenu/ControlsArrows", "ChangeControlRewardedVideo0"},
       {"Canvas/PauseMenu/Resume", "ResumeGame"},
       {"Canvas/PauseMenu/Restart", "RetryLevel"},
       {"Canvas/PauseMenu/MainMenu", "MainMenu"},
@@ -313,7 +315,6 @@ TEST_F(GameplayHud, ButtonsCallTheOperationsTheyStandFor) {
       {"Canvas/TutorialPanel/GotIt", "TutorialComplete"},
       {"Canvas/RewardedInterSuccess/Close", "CloseSuccessPanel"},
       {"Canvas/RewardedInterSuccess/Continue", "ContinueRegular"},
-      {"Canvas/RewardedInterSuccess/ClaimDouble", "GiveDoubleReward"},
       {"Canvas/Buttons/Garage", "GoToGarage"},
   };
   for (const auto& [path, operation] : meaning) {
@@ -367,7 +368,6 @@ TEST_F(GameplayHud, EveryBoundButtonNamesAnOperationOfItsTarget) {
       EXPECT_EQ(b->onClick.persistentListenerCount(), 0);
       continue;
     }
-    if (r.target == HudTarget::Camera) continue;  // the next test
     engine::Component* target = targetOf(r);
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(target->hasOperation(r.operation)) << r.operation;
@@ -378,13 +378,12 @@ TEST_F(GameplayHud, EveryBoundButtonNamesAnOperationOfItsTarget) {
   EXPECT_GE(bound, 20);
 }
 
-TEST_F(GameplayHud, TheCameraButtonStepsTheChaseCamera) {
-  if (!camera->hasOperation("ChangeCamera")) {
-    GTEST_SKIP() << "kits::ChaseCamera does not register ChangeCamera as an operation";
-  }
-  object("Canvas/LoadingScreen").setActive(false);
-  ASSERT_TRUE(button("Canvas/Buttons/Camera")->click());
-  EXPECT_EQ(camera->cameraMode, kits::ChaseCamera::CameraMode::FPS);
+TEST_F(GameplayHud, TheCameraAndTheLayoutButtonsShowTheirVideoSprite) {
+  const Game_Dialogues& dialogs = controller->Game_Elements;
+  EXPECT_EQ(dialogs.cameraBtnImg->sprite, dialogs.cameraAd);
+  EXPECT_EQ(dialogs.steeringBtnImg->sprite, dialogs.steeringAd);
+  EXPECT_EQ(dialogs.leftRighBtnImg->sprite, dialogs.leftRighAd);
+  EXPECT_NE(dialogs.resetBtnImg->sprite, dialogs.resetAd) << "the first resets are free";
 }
 
 // ---------------------------------------------------------------------------
@@ -506,20 +505,6 @@ TEST_F(GameplayHud, TheNitrousButtonTellsTheControllerWhileHeld) {
   EXPECT_FALSE(controller->isNos);
 }
 
-TEST(GameplayHudWithoutCamera, LeavesTheCameraButtonUnboundAndSaysSo) {
-  engine::Engine e;
-  GameObject& controllerObject = e.createObject("GameController");
-  controllerObject.setActive(false);
-  auto& controller = controllerObject.addComponent<game::VKT_GameController>();
-  engine::LogCapture logs;
-  buildGameplayHud(e.activeScene(), controller);
-  EXPECT_TRUE(logs.contains("Canvas/Buttons/Camera has nothing to call 'ChangeCamera' on",
-                            engine::LogLevel::Warning));
-  EXPECT_EQ(e.find("Canvas/Buttons/Camera")
-                ->getComponent<engine::Button>()
-                ->onClick.persistentListenerCount(),
-            0);
-}
 
 // ---------------------------------------------------------------------------
 // Layout

@@ -139,6 +139,8 @@ struct SettingsCase {
   const char* logged;
   float waitTime;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
 

@@ -15,6 +15,8 @@ struct StepCase {
   int frames;
   int expectedSteps;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class FixedStepTest : public ::testing::TestWithParam<StepCase> {};
 

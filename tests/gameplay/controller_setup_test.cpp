@@ -90,6 +90,7 @@ TEST_F(ControllerSetup, TheTimerRunsOnlyInCareerAndCargoLevels) {
     runFor(3);
     EXPECT_EQ(controller().isTimerEnabled, c.timer);
     EXPECT_EQ(active(hud().Timer), c.timer);
+    EXPECT_EQ(active(hud().unlimitedTimeBtn), c.timer) << "the unlimited-time offer goes with it";
     EXPECT_EQ(controller().LevelTime < before, c.timer);
   }
 }

@@ -119,6 +119,8 @@ struct FailureCase {
   std::function<void(const std::filesystem::path& file)> setUp;
   const char* reason;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class AnalyticsWriteFailureTest : public ::testing::TestWithParam<FailureCase> {
  protected:

@@ -88,6 +88,8 @@ struct BadEvent {
   std::string parameter;
   std::string value;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const BadEvent& c, std::ostream* os) { *os << c.name; }
 
 class BadEventTest : public AnalyticsSdkTest, public ::testing::WithParamInterface<BadEvent> {};
 

@@ -43,6 +43,8 @@ struct AddressCase {
   const char* target;  // http(s); the file path for files
   const char* display;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.text; }
 
 class AddressTest : public ::testing::TestWithParam<AddressCase> {};
 
@@ -81,6 +83,7 @@ struct RefusedAddress {
   const char* text;
   const char* reason;
 };
+void PrintTo(const RefusedAddress& c, std::ostream* os) { *os << c.text; }
 
 class RefusedAddressTest : public ::testing::TestWithParam<RefusedAddress> {};
 
@@ -128,6 +131,7 @@ struct ResponseCase {
   FetchStatus expected;
   const char* errorFragment;
 };
+void PrintTo(const ResponseCase& c, std::ostream* os) { *os << c.name; }
 
 class HttpResponseTest : public ::testing::TestWithParam<ResponseCase> {};
 
@@ -269,6 +273,7 @@ struct FileCase {
   FetchStatus expected;
   const char* errorFragment;
 };
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 class FileFetchTest : public ::testing::TestWithParam<FileCase> {
  protected:

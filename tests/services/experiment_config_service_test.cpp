@@ -72,6 +72,8 @@ struct TaskCase {
   bool completed;
   LastFetchStatus status;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const TaskCase& c, std::ostream* os) { *os << c.name; }
 
 class ExperimentFetchTaskTest : public ExperimentConfigServiceTest,
                                 public ::testing::WithParamInterface<TaskCase> {};

@@ -67,6 +67,8 @@ struct NotCompletedCase {
   bool offline;
   FetchStatus status;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const NotCompletedCase& c, std::ostream* os) { *os << c.name; }
 
 class FetchNotCompletedTest : public RemoteConfigServiceTest,
                               public ::testing::WithParamInterface<NotCompletedCase> {};

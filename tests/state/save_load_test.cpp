@@ -109,7 +109,9 @@ TEST_F(SaveLoadTest, MembersKeepTheStoredOrder) {
                                              "LevelCompleted",
                                              "LevelMode2Completed",
                                              "LevelMode4Completed",
-                                             "LevelMode6Completed"};
+                                             "LevelMode6Completed",
+                                             "LevelDrawLine",
+                                             "LevelDrawLineCompleted"};
   EXPECT_EQ(names, expected);
 }
 
@@ -118,6 +120,8 @@ struct FingerprintCase {
   void (*change)(SaveData&);
   bool changesFingerprint;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const FingerprintCase& c, std::ostream* os) { *os << c.name; }
 
 class FingerprintTest : public SaveLoadTest,
                         public ::testing::WithParamInterface<FingerprintCase> {};
@@ -232,6 +236,7 @@ struct ArrayCase {
   const char* member;
   int trueEntries;  // how many entries of `member` must be true after loading
 };
+void PrintTo(const ArrayCase& c, std::ostream* os) { *os << c.name; }
 
 class StoredArrayTest : public SaveLoadTest, public ::testing::WithParamInterface<ArrayCase> {};
 
@@ -272,6 +277,11 @@ struct UnreadableCase {
   const char* text;
   bool inSaveFile;  // else in the preference "Json"
 };
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+// Arrays 30000 deep (within the size of a record), then another member.
+const std::string kDeepRecord =
+    "{\"players\": " + std::string(30000, '[') + std::string(30000, ']') + ", \"Coins\": 5}";
 
 class UnreadableRecordTest : public SaveLoadTest,
                              public ::testing::WithParamInterface<UnreadableCase> {};
@@ -304,7 +314,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{"wrongTypeInPrefs", R"({"Coins": "lots"})", false},
                       UnreadableCase{"arrayOfWrongType", R"({"LevelCompleted": [1, 2]})", false},
                       UnreadableCase{"notAnObject", "[1, 2, 3]", false},
-                      UnreadableCase{"notJsonInFile", "garbage", true}),
+                      UnreadableCase{"notJsonInFile", "garbage", true},
+                      UnreadableCase{"hugeNumberInPrefs", R"({"Coins": 1e400})", false},
+                      UnreadableCase{"deepNestingInPrefs", kDeepRecord.c_str(), false},
+                      UnreadableCase{"deepNestingInFile", kDeepRecord.c_str(), true}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SaveLoadTest, ASecondUnreadableRecordDoesNotOverwriteTheFirstKeptOne) {

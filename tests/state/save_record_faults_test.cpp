@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <ostream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 
 #include "engine/engine.h"
@@ -122,8 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "SavedGame.old-1.json"},
         OldFileCase{"fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
                     "SavedGame.unreadable-1.json"},
-        OldFileCase{"linkToDevZero",
-                    [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+        OldFileCase{"linkToDevZero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
                     "SavedGame.unreadable-1.json"}),
     [](const auto& info) { return info.param.name; });
 
@@ -188,7 +187,7 @@ struct MemberCase {
   const char* name;
   std::function<void(nlohmann::ordered_json&)> spoil;
   std::function<void(const SaveData&)> check;  // the spoilt member as loaded
-  bool keptAside;  // the text is kept because a member did not read
+  bool keptAside;                              // the text is kept because a member did not read
 };
 
 void PrintTo(const MemberCase& c, std::ostream* out) { *out << c.name; }

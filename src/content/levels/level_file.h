@@ -112,6 +112,10 @@ struct TriggerSpec {
   // CCTV: where the speed camera stands; AttachTrolly: the cut-scene camera.
   // Absent: beside the volume.
   std::optional<engine::Vec3> camera;
+  // Open world: CoinsStunt gives this many coins (0: 100 to the level);
+  // ChallangeCompleted is a hunting target.
+  int coins = 0;
+  bool hunt = false;
 };
 
 // A speed bump across the road: pulls the handbrake of a vehicle driving over it.

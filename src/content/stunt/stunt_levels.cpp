@@ -215,7 +215,8 @@ bool saveStuntLevel(const game::LevelDataHandler& level, const std::filesystem::
   std::string old;
   if (engine::readFileBytes(file, old, nullptr) == engine::ReadStatus::Ok) {
     Json previous;
-    if (engine::parseJsonText(old, previous) && previous.is_object() && previous.contains("route")) {
+    if (engine::parseJsonText(old, previous) && previous.is_object() &&
+        previous.contains("route")) {
       json["route"] = previous["route"];
     }
   }

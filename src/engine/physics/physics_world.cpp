@@ -83,16 +83,26 @@ WorldImpl::WorldImpl(Engine& engine) : engine_(engine) {
   // need their bounds refreshed every step.
   world_.setForceUpdateAllAabbs(false);
   world_.getPairCache()->setOverlapFilterCallback(&filter_);
+  world_.setInternalTickCallback(&WorldImpl::beforeBulletStep, this, true);
+}
+
+void WorldImpl::beforeBulletStep(btDynamicsWorld* world, btScalar) {
+  static_cast<WorldImpl*>(world->getWorldUserInfo())->meetStaticTriggers();
 }
 
 WorldImpl::~WorldImpl() {
   // Normally empty: the engine ends every object before its physics.
+  for (TriggerPair& pair : triggerPairs_) releaseTriggerPair(pair);
   for (auto& record : joints_) {
     dropJoint(*record);
     record->joint->record_ = nullptr;
   }
   for (auto& record : colliders_) {
-    if (record->object) world_.removeCollisionObject(record->object.get());
+    if (record->inTriggerTree) {
+      triggerTree_.destroyProxy(record->object->getBroadphaseHandle(), &dispatcher_);
+    } else if (record->object) {
+      world_.removeCollisionObject(record->object.get());
+    }
     record->collider->record_ = nullptr;
   }
   for (auto& record : bodies_) {
@@ -114,45 +124,78 @@ btTransform WorldImpl::centerOfMassFrame(const BodyRecord& record) const {
 
 // --- Stepping ---------------------------------------------------------------------
 
+void WorldImpl::moveOwnObject(ColliderRecord& record, const WorldPose& pose) {
+  if (pose.position == record.lastPosition && pose.rotation == record.lastRotation) return;
+  record.object->setWorldTransform(
+      btTransform(toBt(pose.rotation.normalized()), toBt(pose.position)) * record.shapeOffset);
+  if (record.inTriggerTree) {
+    updateTriggerBounds(record);
+  } else {
+    world_.updateSingleAabb(record.object.get());
+  }
+  record.lastPosition = pose.position;
+  record.lastRotation = pose.rotation;
+}
+
+void WorldImpl::syncStatics() {
+  regroup_.clear();
+  rescale_.clear();
+  for (std::size_t g = 0; g < staticGroups_.size(); ++g) {
+    StaticGroup& group = *staticGroups_[g];
+    const GameObject* root = group.root.get();
+    if (root && root->transform().subtreeChangedAt() <= staticsSyncedAt_) continue;
+    for (ColliderRecord* record : group.members) {
+      const GameObject& object = record->collider->gameObject();
+      if (root && object.transform().worldChangedAt() <= staticsSyncedAt_) continue;
+      const WorldPose pose = worldPoseOf(object);
+      if (!(pose.scale == record->lastScale)) {
+        rescale_.push_back(record);  // static shapes follow their scale
+        continue;
+      }
+      moveOwnObject(*record, pose);
+      const GameObject* top = &object;
+      while (top->parent()) top = top->parent();
+      if (top != root) regroup_.push_back(record);
+    }
+  }
+  staticsSyncedAt_ = Transform::changeCount();
+  for (ColliderRecord* record : regroup_) {
+    unlistOwnObject(*record);
+    listOwnObject(*record);
+  }
+  for (ColliderRecord* record : rescale_) rebuildCollider(*record);
+}
+
 void WorldImpl::syncBeforeStep() {
   for (auto& owned : bodies_) {
     BodyRecord& record = *owned;
     btRigidBody& rigid = *record.rigid;
     const Transform& t = record.body->transform();
-    const Vec3 position = t.position();
-    const Quat rotation = t.rotation();
-    const bool moved = !(position == record.lastPosition) || !(rotation == record.lastRotation);
-    if (moved) {
-      const btTransform pose = objectPose(record.body->gameObject()) * centerOfMassFrame(record);
-      if (record.body->isKinematic()) {
-        record.motion->setWorldTransform(pose);
-      } else {
-        rigid.setWorldTransform(pose);
-        rigid.setInterpolationWorldTransform(pose);
-        world_.updateSingleAabb(&rigid);
+    // Only a transform changed since the last step can have been moved.
+    if (t.worldChangedAt() > bodiesSyncedAt_) {
+      const Vec3 position = t.position();
+      const Quat rotation = t.rotation();
+      if (!(position == record.lastPosition) || !(rotation == record.lastRotation)) {
+        const btTransform pose = objectPose(record.body->gameObject()) * centerOfMassFrame(record);
+        if (record.body->isKinematic()) {
+          record.motion->setWorldTransform(pose);
+        } else {
+          rigid.setWorldTransform(pose);
+          rigid.setInterpolationWorldTransform(pose);
+          world_.updateSingleAabb(&rigid);
+        }
+        record.lastPosition = position;
+        record.lastRotation = rotation;
       }
-      record.lastPosition = position;
-      record.lastRotation = rotation;
     }
     record.preLinear = rigid.getLinearVelocity();
     record.preAngular = rigid.getAngularVelocity();
     record.preCenter = rigid.getCenterOfMassPosition();
   }
-  for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    ColliderRecord& record = *colliders_[i];
-    if (!record.object) continue;
-    const WorldPose pose = worldPoseOf(record.collider->gameObject());
-    if (!record.body && !(pose.scale == record.lastScale)) {
-      rebuildCollider(record);  // static shapes follow their scale
-      continue;
-    }
-    if (pose.position == record.lastPosition && pose.rotation == record.lastRotation) continue;
-    record.object->setWorldTransform(
-        btTransform(toBt(pose.rotation.normalized()), toBt(pose.position)) * record.shapeOffset);
-    world_.updateSingleAabb(record.object.get());
-    record.lastPosition = pose.position;
-    record.lastRotation = pose.rotation;
+  for (ColliderRecord* record : followers_) {
+    moveOwnObject(*record, worldPoseOf(record->collider->gameObject()));
   }
+  syncStatics();
   updateJoints();
 }
 
@@ -180,6 +223,8 @@ void WorldImpl::writeAfterStep() {
   } else {
     for (auto& owned : bodies_) write(*owned);
   }
+  // What the step wrote is where the bodies are: not a move by game code.
+  bodiesSyncedAt_ = Transform::changeCount();
 }
 
 WorldImpl::Event WorldImpl::exitOf(const Pair& pair) {

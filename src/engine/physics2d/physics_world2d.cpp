@@ -21,6 +21,8 @@ PhysicsWorld2D::~PhysicsWorld2D() { impl_->engine().removeFixedStepSystem(*this)
 void PhysicsWorld2D::fixedStep(double seconds) { impl_->step(seconds); }
 Vec2 PhysicsWorld2D::gravity() const { return impl_->gravity(); }
 void PhysicsWorld2D::setGravity(Vec2 gravity) { impl_->setGravity(gravity); }
+bool PhysicsWorld2D::continuousCollision() const { return impl_->continuousCollision(); }
+void PhysicsWorld2D::setContinuousCollision(bool on) { impl_->setContinuousCollision(on); }
 void PhysicsWorld2D::setLayersCollide(int a, int b, bool collide) {
   impl_->setLayersCollide(a, b, collide);
 }

@@ -61,6 +61,13 @@ class PhysicsWorld2D : public FixedStepSystem {
   Vec2 gravity() const;
   void setGravity(Vec2 unitsPerSecondSquared);
 
+  // Continuous collision (on unless changed) keeps fast dynamic bodies from
+  // passing through thin static ones between two steps, at a cost per step.
+  // A scene whose bodies never move more than their own thickness in a step
+  // may turn it off.
+  bool continuousCollision() const;
+  void setContinuousCollision(bool on);
+
   // Whether colliders on layers a and b touch (both ways round).
   void setLayersCollide(int a, int b, bool collide);
   bool layersCollide(int a, int b) const;

@@ -78,8 +78,8 @@ bool writeFileDurably(const std::filesystem::path& path, std::string_view bytes,
   return syncFolder(folder, error);
 }
 
-ReadStatus readFileBytes(const std::filesystem::path& path, std::string& bytes,
-                         std::string* error, std::size_t maxBytes) {
+ReadStatus readFileBytes(const std::filesystem::path& path, std::string& bytes, std::string* error,
+                         std::size_t maxBytes) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer. It changes nothing
   // for the regular files that are read below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

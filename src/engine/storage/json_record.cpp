@@ -1,7 +1,8 @@
 #include "engine/storage/json_record.h"
 
-#include "engine/storage/json_text.h"
 #include <charconv>
+
+#include "engine/storage/json_text.h"
 
 namespace engine::json_detail {
 

@@ -25,7 +25,7 @@ int jsonNestingDepth(std::string_view text, int limit);
 // Never throws.
 bool parseJsonText(std::string_view text, nlohmann::json& out, std::string* error = nullptr,
                    int maxDepth = kMaxJsonDepth);
-bool parseJsonText(std::string_view text, nlohmann::ordered_json& out,
-                   std::string* error = nullptr, int maxDepth = kMaxJsonDepth);
+bool parseJsonText(std::string_view text, nlohmann::ordered_json& out, std::string* error = nullptr,
+                   int maxDepth = kMaxJsonDepth);
 
 }  // namespace engine

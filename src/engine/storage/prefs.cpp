@@ -136,8 +136,7 @@ double retryDelay(int failures) {
 }
 
 double steadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -230,7 +229,8 @@ class PreferenceStore::Writer {
   bool writing_ = false;
   bool stopping_ = false;
   int failures_ = 0;
-  std::string lastError_;  // only the writer thread touches it
+  // Only the writer thread touches it.
+  std::string lastError_;
   std::thread thread_{[this] { run(); }};  // Last, so it starts after the fields above.
 };
 
@@ -290,8 +290,8 @@ void PreferenceStore::setFloat(std::string_view key, float value) {
 void PreferenceStore::setString(std::string_view key, std::string_view value) {
   if (value.size() > kMaxValueBytes) {
     log::warning("preferences: refusing a value of " + std::to_string(value.size()) +
-                 " bytes for key '" + std::string(key.substr(0, kMaxKeyBytes)) +
-                 "' (at most " + std::to_string(kMaxValueBytes) + ")");
+                 " bytes for key '" + std::string(key.substr(0, kMaxKeyBytes)) + "' (at most " +
+                 std::to_string(kMaxValueBytes) + ")");
     return;
   }
   if (!isValidUtf8(value)) {
@@ -329,6 +329,7 @@ void PreferenceStore::deleteAll() {
 void PreferenceStore::flush() {
   if (savingBlocked_) return;
   const int failures = writer_->failures();
+  if (failures == 0) failuresSeen_ = 0;
   if (!dirty_ && failures == 0) return;
   if (failures > 0) {
     const double now = clock_();
@@ -468,8 +469,7 @@ void PreferenceStore::parse(const std::string& text) {
       std::string why;
       if (key.size() > kMaxKeyBytes) {
         why = "the key is longer than " + std::to_string(kMaxKeyBytes) + " bytes";
-      } else if (json_detail::fromJsonValue(entry, value, std::string(section) + "." + key,
-                                            &why)) {
+      } else if (json_detail::fromJsonValue(entry, value, std::string(section) + "." + key, &why)) {
         if constexpr (std::is_same_v<T, std::string>) {
           if (value.size() > kMaxValueBytes) {
             why = "the value is longer than " + std::to_string(kMaxValueBytes) + " bytes";

@@ -125,6 +125,8 @@ class ModePart {
   virtual engine::GameObject* repositionPoint();
   // The repair button is offered after damage.
   virtual bool offersRepair() const { return false; }
+  // The nitrous button was let go after a boost (the open world's is one-shot).
+  virtual void nitrousUsed() {}
 
  protected:
   VKT_GameController& controller() const { return controller_; }

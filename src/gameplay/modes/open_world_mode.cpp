@@ -3,11 +3,30 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/physics/rigidbody.h"
+#include "gameplay/trolly.h"
 #include "gameplay/vkt_game_controller.h"
 #include "kits/vehicle/vehicle_kit_settings.h"
+#include "openworld/car_handler.h"
+#include "openworld/mission_handler.h"
+#include "openworld/open_world_gameplay_manager.h"
 #include "state/game_manager.h"
 
 namespace game {
+
+namespace {
+
+OpenWorld_GameplayManager* world() { return OpenWorld_GameplayManager::Instance.get(); }
+
+// The running mission when it is of `kind`.
+const MissionHandler* running(OpenWorldMissionType kind) {
+  const OpenWorld_GameplayManager* manager = world();
+  const MissionHandler* mission = manager ? manager->currentMission.get() : nullptr;
+  if (!mission || mission->missionType != kind) return nullptr;
+  return manager->isMissionStarted && mission->gameObject().activeInHierarchy() ? mission
+                                                                                 : nullptr;
+}
+
+}  // namespace
 
 engine::Routine OpenWorldMode::Init() {
   VKT_GameController& c = controller();
@@ -61,19 +80,26 @@ void OpenWorldMode::tuneVehicle(kits::VehicleController* /*vehicle*/,
 }
 
 void OpenWorldMode::timerStopped() {
-  // The manager's mission timer stops too (useTimer, timerIsRunning false).
+  if (OpenWorld_GameplayManager* manager = world()) {
+    manager->useTimer = false;
+    manager->timerIsRunning = false;
+  }
 }
 
 void OpenWorldMode::doubleTimeRewarded() {
-  // The current mission's taskTime is added to the manager's timeRemaining.
+  OpenWorld_GameplayManager* manager = world();
+  if (const MissionHandler* mission = manager ? manager->currentMission.get() : nullptr) {
+    manager->timeRemaining += mission->taskTime;
+  }
 }
 
 void OpenWorldMode::loadsLost() {
-  // The running transport challenge fails (ChallangeFailed) unless it is over.
+  OpenWorld_GameplayManager* manager = world();
+  if (manager && manager->isMissionStarted && !manager->isMissionOver) manager->ChallangeFailed();
 }
 
 void OpenWorldMode::retry() {
-  // The manager restarts the running mission.
+  if (OpenWorld_GameplayManager* manager = world()) manager->Restart_BTN();
   VKT_GameController& c = controller();
   c.engine().setTimeScale(1);
   c.engine().audio().setPaused(false);
@@ -81,8 +107,19 @@ void OpenWorldMode::retry() {
 }
 
 void OpenWorldMode::showPausePanel(bool shown) {
-  // During a racing challenge the race's own pause panel shows instead.
+  // During a race the race is held and its own pause panel shows instead.
+  OpenWorld_GameplayManager* manager = world();
+  const MissionHandler* mission = manager ? manager->currentMission.get() : nullptr;
+  if (mission && mission->missionType == OpenWorldMissionType::Racing_Challange) {
+    manager->toggleRacePause();
+    VKT_GameController::show(manager->racingPausePanel, shown);
+    return;
+  }
   ModePart::showPausePanel(shown);
+}
+
+void OpenWorldMode::nitrousUsed() {
+  if (OpenWorld_GameplayManager* manager = world()) manager->NosButton();
 }
 
 void OpenWorldMode::afterReset() {
@@ -91,19 +128,39 @@ void OpenWorldMode::afterReset() {
   if (state.isWaterEnter) {
     state.isWaterEnter = false;
     state.dragIncrease = false;
-    // The vehicle's CarHandler hides its water and mud particles.
+    if (engine::GameObject* vehicle = c.player.get()) {
+      if (auto* car = vehicle->getComponent<CarHandler>()) car->HideWaterAndMud();
+    }
     if (engine::AudioSource* water = c.SFX_Elements.WaterBGMusicLoops.get();
         water && water->isPlaying()) {
       water->stop();
     }
   }
-  // During an active transport challenge the trolley's lid is raised for 4 s.
+  if (!running(OpenWorldMissionType::Transport_Challange)) return;
+  if (engine::GameObject* vehicle = c.player.get()) {
+    if (auto* load = vehicle->getComponentInChildren<TrollyPropsHandler>(true)) {
+      load->HandleRoofCollider(TrollyPropsHandler::kOpenWorldLidSeconds);
+    }
+  }
 }
 
 engine::GameObject* OpenWorldMode::repositionPoint() {
-  // Once a mission has started, currentMissionSpawnPoint is the point instead;
-  // an active transport challenge hides its trolley for the move and
-  // straightens it behind the vehicle afterwards.
+  VKT_GameController& c = controller();
+  // An active transport challenge's trolley comes back straight behind the vehicle.
+  engine::GameObject* vehicle = c.player.get();
+  if (vehicle && running(OpenWorldMissionType::Transport_Challange)) {
+    if (auto* trolley = vehicle->getComponent<Trolly>()) {
+      trolley->HandleTrollyState(false);
+      if (engine::GameObject* cart = trolley->_Trolly.get()) {
+        cart->transform().setLocalRotation(engine::Quat::identity());
+      }
+      trolley->HandleTrollyState(true);
+    }
+  }
+  const OpenWorld_GameplayManager* manager = world();
+  if (manager && manager->isMissionStarted && c.currentMissionSpawnPoint) {
+    return c.currentMissionSpawnPoint.get();
+  }
   return ModePart::repositionPoint();
 }
 

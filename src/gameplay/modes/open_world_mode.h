@@ -31,6 +31,7 @@ class OpenWorldMode : public ModePart {
   void afterReset() override;
   engine::GameObject* repositionPoint() override;
   bool offersRepair() const override;
+  void nitrousUsed() override;
 };
 
 }  // namespace game

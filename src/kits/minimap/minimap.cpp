@@ -15,8 +15,9 @@ namespace {
 
 // The frame around the map, reference pixels.
 constexpr float kFrame = 6;
-// Thinnest a road is drawn, reference pixels.
-constexpr float kThinnestRoad = 2;
+// Thinnest a road and a track are drawn, reference pixels: wide enough to
+// read at a glance, whatever the scale.
+constexpr float kThinnestRoad = 6, kThinnestTrack = 4;
 constexpr engine::Color kArrowOutline{0.05f, 0.05f, 0.06f, 1};
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -270,7 +271,7 @@ void Minimap::layoutRoads() {
   const float s = scale();
   lines->strokes.clear();
   for (const MinimapRoad& road : roads_) {
-    const float width = std::max(road.width * s, kThinnestRoad);
+    const float width = std::max(road.width * s, road.offRoad ? kThinnestTrack : kThinnestRoad);
     const engine::Color color = road.offRoad ? kTrackColor : kRoadColor;
     for (std::size_t i = 1; i < road.points.size(); ++i) {
       Vec2 a = worldToMap(road.points[i - 1]), b = worldToMap(road.points[i]);
@@ -314,13 +315,17 @@ void Minimap::layoutMarkers() {
     if (target) marker.position = target->transform().position();
     bool visible = marker.shown && (!target || target->activeInHierarchy());
     Vec2 at = worldToMap(marker.position);
+    const bool inside = std::fabs(at.x) <= half.x && std::fabs(at.y) <= half.y;
+    if (visible && !inside && !marker.pinToEdge) visible = false;
     if (visible && (std::fabs(at.x) > inner.x || std::fabs(at.y) > inner.y)) {
-      if (marker.pinToEdge && (at.x != 0 || at.y != 0)) {
+      if (!inside) {
+        // Pinned: on the border, along its bearing from the centre.
         const float fit = std::min(inner.x / std::max(std::fabs(at.x), 1e-6f),
                                    inner.y / std::max(std::fabs(at.y), 1e-6f));
         at = at * fit;
       } else {
-        visible = false;
+        // Close to the border: the whole icon stays inside the frame.
+        at = {std::clamp(at.x, -inner.x, inner.x), std::clamp(at.y, -inner.y, inner.y)};
       }
     }
     marker.visible = visible;
@@ -390,6 +395,13 @@ Minimap& buildMinimap(engine::Engine& engine, engine::GameObject* parent, Vec2 c
   engine::GameObject& markers = frame.createChild("Markers");
   rectOn(markers, {}, inner);
   minimap.markersRoot = markers;
+  engine::GameObject& north = frame.createChild("North");
+  rectOn(north, {0, inner.y / 2 - 14}, {30, 26});
+  auto& letter = north.addComponent<engine::Text>();
+  letter.text = "N";
+  letter.fontSize = 22;
+  letter.color = {1, 1, 1, 0.8f};
+  letter.raycastTarget = false;
   engine::GameObject& arrow = frame.createChild("Player");
   rectOn(arrow, {}, inner);
   minimap.playerArrow = arrow.addComponent<engine::UiLines>();

@@ -5,9 +5,10 @@
 // the vehicle) at the map's centre and moves the map under it, and shows
 // markers for points of interest: objects it follows (shown while the object
 // is active in the hierarchy, so an armed trigger's marker child is a good
-// target) or fixed points. A marker that lies outside the view is hidden,
-// unless it is pinned to the edge (the running mission's goal), where it
-// stays at the border in its direction.
+// target) or fixed points. A marker whose point lies outside the view is
+// hidden, unless it is pinned to the edge (the running mission's goal), where
+// it stays at the border along its bearing; one just inside is drawn whole
+// inside the frame.
 //
 // It is UI only: strokes (engine::UiLines) and coloured rects (engine::Image)
 // under its own Canvas, rebuilt every frame from the world, so tests read
@@ -25,6 +26,7 @@
 //       Areas         one Image per area in view
 //       Roads         UiLines, clipped to the map
 //       Markers       one Image per marker
+//       North         Text "N" at the top
 //       Player        UiLines: the arrow
 
 #include <string>
@@ -50,7 +52,7 @@ enum class MinimapMarkerKind {
 // A road or track: a polyline on the ground, `width` metres across.
 struct MinimapRoad {
   std::vector<engine::Vec3> points;
-  float width = 8;         // metres; drawn at least 2 pixels across
+  float width = 8;         // metres; drawn at least 6 pixels across (a track 4)
   bool offRoad = false;    // a dirt track: drawn in the track colour
 };
 

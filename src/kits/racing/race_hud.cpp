@@ -87,7 +87,11 @@ void RaceHud::update() {
                   phase == RacePhase::Finished;
   show(positionPanel, on);
   show(lapPanel, on);
+  show(timePanel, on);
   if (on) {
+    const RacerProgress* player = manager->playerProgress();
+    set(timeText, formatRaceTime(player && player->finished ? player->finishTime
+                                                            : manager->raceTime()));
     set(positionText, formatPosition(manager->playerPosition(), manager->racerCount()));
     set(lapText, "LAP " + std::to_string(manager->playerLap()) + "/" +
                      std::to_string(std::max(manager->laps, 1)));
@@ -136,6 +140,9 @@ RaceHud& buildRaceHud(engine::GameObject& canvas, RaceManager& race) {
   engine::GameObject& lap = panel(root, "Lap", {-390, 385}, {240, 64}, kChip, false);
   hud.lapText = text(lap, "Value", "LAP 1/1", {0, 0}, {230, 60}, 38);
   hud.lapPanel = lap;
+  engine::GameObject& time = panel(root, "Time", {-390, 310}, {240, 64}, kChip, false);
+  hud.timeText = text(time, "Value", formatRaceTime(0), {0, 0}, {230, 60}, 38);
+  hud.timePanel = time;
 
   hud.countdownText = text(root, "Countdown", "3", {0, 150}, {600, 260}, 220, kGold);
   hud.finishedText =
@@ -155,6 +162,7 @@ RaceHud& buildRaceHud(engine::GameObject& canvas, RaceManager& race) {
 
   position.setActive(false);
   lap.setActive(false);
+  time.setActive(false);
   hud.countdownText->gameObject().setActive(false);
   hud.finishedText->gameObject().setActive(false);
   results.setActive(false);

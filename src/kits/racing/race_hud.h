@@ -1,6 +1,6 @@
 #pragma once
-// The race's HUD: the player's place ("2/4") and lap ("LAP 1/2") while a
-// race is on, the countdown ("3", "2", "1", "GO!"), the finished text, and
+// The race's HUD: the player's place ("2/4"), lap ("LAP 1/2") and race time
+// (the player's finishing time once it is in) while a race is on, the countdown ("3", "2", "1", "GO!"), the finished text, and
 // the results panel with the order and times and a button that calls the
 // race manager's ResultsContinue (which calls the game's onResultsContinue).
 // It reads its RaceManager every frame and shows only what the race's phase
@@ -11,6 +11,7 @@
 //   RaceHud                  the component; full-screen rect
 //     Position  (-390, 475)  chip with "POS" and the place, e.g. "2/4"
 //     Lap       (-390, 385)  chip with "LAP 1/2"
+//     Time      (-390, 310)  chip with the race time, "0:42.17"
 //     Countdown (0, 150)     "3" .. "GO!"
 //     Finished  (0, 250)     RaceManager::kFinishedText
 //     Results   (0, 0)       a window: title, one line per racer, "CONTINUE"
@@ -34,8 +35,8 @@ class RaceHud : public engine::Behaviour<RaceHud> {
   RaceHud();
 
   engine::Ref<RaceManager> race;
-  engine::Ref<engine::GameObject> positionPanel, lapPanel, resultsPanel;
-  engine::Ref<engine::Text> positionText, lapText, countdownText, finishedText, resultsText,
+  engine::Ref<engine::GameObject> positionPanel, lapPanel, resultsPanel, timePanel;
+  engine::Ref<engine::Text> positionText, lapText, timeText, countdownText, finishedText, resultsText,
       resultsTitle;
   engine::Ref<engine::Button> continueButton;
   float goSeconds = 1;  // how long "GO!" stays after the start

@@ -4,14 +4,16 @@
 //
 // How a game uses it:
 //   1. Put it on an object of the scene (inactive while no race is on) and
-//      fill `opponentTemplates` (vehicle templates to pick opponents from),
-//      `opponentCount`, `laps` and `skill`.
+//      fill `opponentTemplates` (vehicle templates to pick opponents from)
+//      or `opponentFactory` (the game makes each one), `opponentCount`,
+//      `laps` and `skill`.
 //   2. SetPlayerCar(the vehicle in play) whenever the player's car changes.
 //   3. Give it the track: SetRaceContainers(path, grid, checkpoints), three
 //      objects whose children are the waypoints, grid slots and checkpoints
 //      (read when the race starts), or fill `track` directly.
 //   4. Activate its object (with `startOnEnable`) or call StartRace(): the
-//      player's car is put on the grid behind the opponents, activated and
+//      player's car is put on the grid (behind the opponents unless
+//      `playerGridSlot` says where), activated and
 //      made drivable, the opponents are spawned on the slots in front (each
 //      reported to `onOpponentSpawned`, and listed in opponents()), and the
 //      countdown holds every car for `countdownSeconds`.
@@ -20,7 +22,8 @@
 //      step (see RacerProgress); playerPosition() and playerLap() are what a
 //      HUD shows (RaceHud does).
 //   6. The race ends when the player has done `laps` laps, or when every
-//      opponent has and the player has not (the player is then last). The
+//      opponent has and the player has not (the player is then last; with
+//      no opponents, only the player's finish ends it). The
 //      finished text shows for `finishedTextSeconds`, then `onRaceFinished`
 //      gets the results and the results panel is up; its button calls
 //      ResultsContinue(), which calls `onResultsContinue` once.
@@ -35,8 +38,10 @@
 // Skill (0..1) sets how an opponent drives (applyRaceSkill): its cruising
 // speed (a share of its vehicle's top speed, capped at `opponentTopSpeed`),
 // how boldly it takes corners, how late it reacts to "GO!" and how far it
-// strays from its lane.
-// Each opponent's skill is `skill` give or take `skillSpread`, and every
+// strays from its lane. An opponent that finds a slower car ahead on its
+// line pulls out beside it, and one that is stuck or on its roof is put back
+// at the gate it passed last. DrivePlayer hands the player's car to the
+// same driving (tests, demos). Each opponent's skill is `skill` give or take `skillSpread`, and every
 // choice comes from the engine's seeded random source, so a race replays.
 // Times are game time (the race stops with the time scale); distances are
 // metres on the ground plane.
@@ -146,6 +151,13 @@ class RaceManager : public engine::Behaviour<RaceManager> {
   }
   // Ends the race at once: opponents destroyed, the player's car released.
   void AbortRace();
+  // Hands the player's car to an autopilot of this skill (applyRaceSkill,
+  // with the car's own top speed when `topSpeedKmh` is 0) for the race under
+  // way: it keeps the player's line, pulls out past slower cars and is put
+  // back when stuck, like an opponent, and goes when the race ends. For
+  // tests, demos and the game's own proofs; null (with a log line) without a
+  // race or a vehicle controller.
+  Autopilot* DrivePlayer(float playerSkill, float topSpeedKmh = 0);
   // The results panel's button: calls onResultsContinue, once per race.
   void ResultsContinue();
 
@@ -179,7 +191,7 @@ class RaceManager : public engine::Behaviour<RaceManager> {
   struct Racer {
     engine::Ref<engine::GameObject> car;
     engine::Ref<RacerProgress> progress;
-    engine::Ref<Autopilot> pilot;  // opponents only
+    engine::Ref<Autopilot> pilot;  // opponents, and the player's car under DrivePlayer
     int slot = 0;
     float lane = 0;          // metres right of the path it keeps to
     double laneHold = 0;     // seconds before it may change lanes again
@@ -221,6 +233,7 @@ class RaceManager : public engine::Behaviour<RaceManager> {
   std::vector<Racer> racers_;  // the player first, when there is one
   std::vector<engine::Ref<engine::GameObject>> opponents_;
   engine::Ref<RacerProgress> playerProgress_;
+  engine::Ref<Autopilot> playerPilot_;  // added by DrivePlayer
   RaceResults results_;
 };
 

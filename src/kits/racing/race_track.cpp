@@ -1,6 +1,7 @@
 #include "kits/racing/race_track.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/log.h"
 
@@ -128,6 +129,38 @@ RaceTrack readRaceTrack(const engine::GameObject* path, const engine::GameObject
       }
     }
   }
+  return track;
+}
+
+RaceTrack ovalCircuit(float straight, float radius, int gridSlots) {
+  RaceTrack track;
+  const float pi = std::numbers::pi_v<float>;
+  const float r = radius;
+  constexpr int kArcPoints = 12;
+  for (float z = 10; z <= straight; z += 10) track.path.push_back({0, 0, z});
+  for (int i = 1; i < kArcPoints; ++i) {
+    const float a = pi * static_cast<float>(i) / kArcPoints;
+    track.path.push_back({-r + r * std::cos(a), 0, straight + r * std::sin(a)});
+  }
+  for (float z = straight; z >= 0; z -= 10) track.path.push_back({-2 * r, 0, z});
+  for (int i = 1; i < kArcPoints; ++i) {
+    const float a = pi * static_cast<float>(i) / kArcPoints;
+    track.path.push_back({-r - r * std::cos(a), 0, -r * std::sin(a)});
+  }
+  track.path.push_back({0, 0, 0});
+  for (int i = 0; i < gridSlots; ++i) {
+    const float x = i % 2 == 0 ? -2.5f : 2.5f;
+    const float z = -8 - 8 * static_cast<float>(i);
+    track.grid.push_back({{x, 0.8f, z}, engine::Quat::identity()});
+  }
+  constexpr float kGate = 12;
+  track.checkpoints = {
+      {{0, 0, straight / 2}, {0, 0, 1}, kGate},
+      {{-r, 0, straight + r}, {-1, 0, 0}, kGate},
+      {{-2 * r, 0, straight / 2}, {0, 0, -1}, kGate},
+      {{-r, 0, -r}, {1, 0, 0}, kGate},
+      {{0, 0, 0}, {0, 0, 1}, kGate},
+  };
   return track;
 }
 

@@ -72,4 +72,13 @@ RaceTrack readRaceTrack(const engine::GameObject* path, const engine::GameObject
                         const engine::GameObject* checkpoints, float checkpointRadius,
                         const std::string& where);
 
+// An oval circuit on flat ground at height 0: north up x = 0 from the start
+// line at z = 0 for `straight` metres, round a half circle of `radius`
+// metres to the west, south down x = -2 × radius and round again to the
+// line; a waypoint every 10 m or so, `gridSlots` slots two by two behind the
+// line (slot 0 in front, 8 m apart, 5 m between the columns) and five gates
+// of 12 m either side: half way up, the top, half way down, the bottom and,
+// last, the start line. For practice races, tests and benchmarks.
+RaceTrack ovalCircuit(float straight = 150, float radius = 40, int gridSlots = 4);
+
 }  // namespace kits

@@ -141,6 +141,8 @@ struct BrokenCase {
   const char* field;  // what the error line names
   std::function<void(const LevelSpec&)> check;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class BrokenLevelTest : public ::testing::TestWithParam<BrokenCase> {};
 

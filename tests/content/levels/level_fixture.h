@@ -45,6 +45,7 @@ inline std::vector<LevelCase> designedLevels() {
 inline std::string caseName(const LevelCase& c) {
   return std::string(modeTitle(c.mode)) + std::to_string(c.number);
 }
+inline void PrintTo(const LevelCase& c, std::ostream* os) { *os << caseName(c); }
 
 // Every process-wide thing a gameplay scene touches starts over.
 inline void resetGameProcess() {

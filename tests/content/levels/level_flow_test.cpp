@@ -25,15 +25,15 @@ using game::CurrentMode;
 TEST(LevelBuildListTest, ScenesSitWhereTheGameCountsOnThem) {
   engine::Engine engine;
   registerScenes(engine, assetsDir());
-  ASSERT_EQ(engine.sceneCountInBuild(), 97);  // with the draw-line stand-in
+  ASSERT_EQ(engine.sceneCountInBuild(), 98);  // with the open world and the draw-line stand-in
   const struct {
     int position;
     const char* scene;
   } cases[] = {{0, "SplashScreen"},    {1, "MainMenu"},        {2, "LevelSelection"},
                {3, "PlayerSelection"}, {4, "GamePlay"},        {5, "CareerLevel1"},
                {34, "CareerLevel30"},  {35, "CargoLevel1"},    {64, "CargoLevel30"},
-               {65, "ParkingLevel1"},  {94, "ParkingLevel30"}, {95, "DrawLine"},
-               {96, "Consent"}};
+               {65, "ParkingLevel1"},  {94, "ParkingLevel30"}, {95, "OpenWorld_OffRoad"},
+               {96, "DrawLine"},       {97, "Consent"}};
   for (const auto& c : cases) EXPECT_EQ(engine.buildSceneName(c.position), c.scene) << c.position;
 }
 
@@ -96,8 +96,15 @@ TEST(LevelFlowTest, TheMenusLeadIntoCareerLevelOneAndBackOneStepAtATime) {
   press("Canvas/PlayerUI/PlayBtn");
   reach("LevelSelection");
   press("Canvas/DrawLine");
+  press("Canvas/DrawLineLevels/Window/Levels/1");
   reach("DrawLine");
-  press("Canvas/Menu/Back");
+  run.run(2);  // the draw-line loading panel
+  press("Canvas/Hud/Pause");
+  press("Canvas/PausePanel/Window/MainMenu");
+  reach("MainMenu");
+  press("Canvas/Menu/PlayButton");
+  reach("PlayerSelection");
+  press("Canvas/PlayerUI/PlayBtn");
   reach("LevelSelection");
 
   press("Canvas/ModePanel/Cards/Career");

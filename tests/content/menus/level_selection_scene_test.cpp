@@ -117,17 +117,16 @@ TEST_F(LevelSelectionSceneTest, TheGridOffersTheDesignedLevels) {
   }
 }
 
-TEST_F(LevelSelectionSceneTest, ANewPlayerFindsCareerOpenAndTheOpenWorldComingSoon) {
+TEST_F(LevelSelectionSceneTest, ANewPlayerFindsCareerAndTheOpenWorldOpen) {
   ASSERT_NO_FATAL_FAILURE(enter());
   ASSERT_EQ(cards().ModeCards.size(), 5u);
   for (int slot = 0; slot < 5; ++slot) {
     EXPECT_EQ(card(slot).name(), kSlotNames[slot]);
-    const bool open = slot == 0;
+    const bool open = slot == 0 || slot == 4;
     EXPECT_EQ(card(slot).getComponent<engine::Button>()->interactable, open) << kSlotNames[slot];
     EXPECT_EQ(card(slot).child(2).activeSelf(), !open) << kSlotNames[slot];
-    // Locked modes open for a video; the open world has nothing to open yet.
-    EXPECT_EQ(card(slot).child(2).findChild("WatchVideo") != nullptr, slot != 4)
-        << kSlotNames[slot];
+    // Locked modes open for a video.
+    EXPECT_NE(card(slot).child(2).findChild("WatchVideo"), nullptr) << kSlotNames[slot];
   }
   EXPECT_TRUE(cards().openWorldSelector->activeSelf()) << "no mode chosen yet";
 }
@@ -217,10 +216,9 @@ TEST_F(LevelSelectionSceneTest, TheHighlightedModesLevelsShowAsTheyAreOnEntry) {
   }
 }
 
-TEST_F(LevelSelectionSceneTest, TheOpenWorldCardOnceOpenStartsTheOpenWorld) {
+TEST_F(LevelSelectionSceneTest, TheOpenWorldCardStartsTheOpenWorld) {
   ASSERT_NO_FATAL_FAILURE(enter());
-  EXPECT_FALSE(tap(*card(4).getComponent<engine::Button>())) << "coming soon";
-  cards().Mode5Unlock();
+  EXPECT_FALSE(card(4).child(2).activeSelf()) << "the open world is open from the start";
   ASSERT_TRUE(tap(*card(4).getComponent<engine::Button>()));
   EXPECT_EQ(GameManager::Instance().currentmode, CurrentMode::OpenWorld);
   EXPECT_TRUE(selection().LoadingScreen->activeSelf());
@@ -231,6 +229,7 @@ TEST_F(LevelSelectionSceneTest, TheOpenWorldCardOnceOpenStartsTheOpenWorld) {
 TEST_F(LevelSelectionSceneTest, TheTopBarAndTheDrawLineEntryCanBePressed) {
   ASSERT_NO_FATAL_FAILURE(enter());
   EXPECT_TRUE(tap(press("Canvas/DrawLine")));
+  EXPECT_TRUE(tap(press("Canvas/DrawLineLevels/Window/Levels/1")));
   EXPECT_TRUE(selection().LoadingScreen->activeSelf());
   runFor(3);
   EXPECT_FALSE(selection().LoadingScreen->activeSelf()) << "no draw-line scene in this build";
@@ -250,6 +249,34 @@ TEST_F(LevelSelectionSceneTest, TheDrawLineEntryStandsClearOfTheGridAndTheBanner
   const engine::Vec2 banner = services::adPanelSize(services::AdFormat::Banner);  // bottom centre
   EXPECT_GE(entry.min.y, banner.y + kGap) << "over the banner";
   EXPECT_GE(grid.min.y, entry.max().y + kGap) << "against the level grid";
+}
+
+// The draw-line grid opens levels by the saved draw-line progress: the
+// completed ones without their "NEW" tag, the later ones locked.
+TEST_F(LevelSelectionSceneTest, TheDrawLineGridOpensLevelsByTheDrawLineProgress) {
+  SaveData::Instance->LevelDrawLine = 4;
+  SaveData::Instance->LevelDrawLineCompleted[0] = true;
+  SaveData::Instance->LevelDrawLineCompleted[1] = true;
+  SaveData::Instance->LevelDrawLineCompleted[2] = true;
+  ASSERT_NO_FATAL_FAILURE(enter());
+  EXPECT_TRUE(tap(press("Canvas/DrawLine")));
+  const struct {
+    int level;
+    bool open, fresh;
+  } cases[] = {{1, true, false}, {3, true, false}, {4, true, true}, {5, false, false},
+               {30, false, false}};
+  for (const auto& c : cases) {
+    const std::string path = "Canvas/DrawLineLevels/Window/Levels/" + std::to_string(c.level);
+    engine::Button& level = press(path);
+    EXPECT_EQ(level.isPressable(), c.open) << c.level;
+    EXPECT_EQ(engine->find(path + "/Lock") != nullptr, !c.open) << c.level;
+    EXPECT_EQ(engine->find(path + "/NotCompleted") != nullptr, c.fresh) << c.level;
+  }
+  EXPECT_FALSE(tap(press("Canvas/DrawLineLevels/Window/Levels/5")));
+  EXPECT_FALSE(selection().LoadingScreen->activeSelf());
+  EXPECT_TRUE(tap(press("Canvas/DrawLineLevels/Window/Levels/3")));
+  EXPECT_EQ(GameManager::Instance().currentDrawLineLevel, 3);
+  EXPECT_TRUE(selection().LoadingScreen->activeSelf());
 }
 
 TEST_F(LevelSelectionSceneTest, TheRemoteOrderIsWhereTheCardsAreDrawn) {

@@ -176,6 +176,8 @@ struct StageCase {
   int currentPlayer;
   int unlockCar;
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
 
 class Stage : public MainMenuScene, public ::testing::WithParamInterface<StageCase> {};
 

@@ -50,6 +50,8 @@ struct ShippedLevel {
   int number;
   std::vector<std::string_view> mustHave;  // what the level is about
 };
+// Test names and failures show the case, not its bytes.
+void PrintTo(const ShippedLevel& c, std::ostream* os) { *os << "stunt level " << c.number; }
 
 class ShippedStuntLevelTest : public ::testing::TestWithParam<ShippedLevel> {};
 

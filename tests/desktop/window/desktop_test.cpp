@@ -21,6 +21,7 @@
 #include "engine/engine.h"
 #include "engine/storage/temp_folder.h"
 #include "engine/ui.h"
+#include "support/fake_link_opener.h"
 #include "support/run_offroad.h"
 #include "desktop/window/picture.h"
 
@@ -48,6 +49,19 @@ std::unique_ptr<desktop::Desktop> openWindow(engine::Engine& game) {
   auto window = desktop::Desktop::open(game, options, &error);
   EXPECT_TRUE(window) << error;
   return window;
+}
+
+TEST(DesktopRun, LinksOpenWithTheDesktopsOpenerAndOnlyWebAddresses) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests run under xvfb-run";
+  engine::test_support::TempFolder folder;
+  test_support::FakeLinkOpener opener(folder.path());
+  engine::Engine game;
+  auto window = openWindow(game);
+  ASSERT_TRUE(window);
+  EXPECT_FALSE(game.app().openUrl("file:///etc/passwd"));
+  EXPECT_TRUE(game.app().openUrl("https://offroad.example/privacy"));
+  EXPECT_EQ(opener.arguments(), "https://offroad.example/privacy\n")
+      << "only the web address reached the opener";
 }
 
 TEST(DesktopRun, FirstStartIsDrawnFromConsentToTheMainMenu) {

@@ -223,4 +223,49 @@ TEST_F(SceneEffectsTest, AShadowLiesOnTheGroundUnderACasterAndFadesWithHeight) {
   }
 }
 
+// --- Quality ---
+
+// What the quality cuts: a far box beyond its view distance, shadows, a
+// share of the particles; at full quality all of it is drawn.
+TEST_F(SceneEffectsTest, TheQualityCutsTheViewDistanceShadowsAndParticles) {
+  struct Case {
+    const char* name;
+    engine::RenderQuality quality;
+    int objects;    // of the near box on its shadow-casting ground and the far box
+    int shadows;
+    int particles;  // of 30
+  };
+  engine::RenderQuality shortView;
+  shortView.viewDistance = 100;
+  shortView.shadows = false;
+  shortView.particleShare = 1.0f / 3;
+  const std::vector<Case> cases = {
+      {"full", engine::RenderQuality{}, 3, 1, 30},
+      {"short", shortView, 2, 0, 10},
+  };
+  addCamera({0, 3, -6}, {0, 0, 10});
+  GameObject& ground = addBox({0, -0.1f, 0}, kWhite, {40, 0.2f, 40}).gameObject();
+  ground.addComponent<engine::BoxCollider>().setSize({40, 0.2f, 40});
+  addBox({0, 0.7f, 0}, kRed).castShadow = true;
+  addBox({0, 5, 160}, kBlue, Vec3::one() * 10);
+  ParticleSystem& spray = addParticles({2, 2, 4}, kWhite, 0.3f);
+  spray.emitterRadius = 1;
+  spray.emit(30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine_.renderQuality() = c.quality;
+    const Frame frame = render();
+    EXPECT_EQ(renderer_.lastDrawStats().objects, c.objects);
+    EXPECT_EQ(renderer_.lastDrawStats().shadows, c.shadows);
+    EXPECT_EQ(renderer_.lastDrawStats().particles, c.particles);
+    const int blue = static_cast<int>(std::count_if(frame.pixels.begin(), frame.pixels.end(),
+                                                    [](Rgba p) { return p.b > 150 && p.r < 80; }));
+    if (c.objects == 3) {
+      EXPECT_GT(blue, 0) << "the far box is seen";
+    } else {
+      EXPECT_EQ(blue, 0) << "nothing beyond the view distance";
+    }
+  }
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "engine/log.h"
 #include "engine/storage/temp_folder.h"
 #include "engine/ui.h"
+#include "engine/ui_lines.h"
 #include "desktop/window/gl_context.h"
 #include "desktop/window/picture.h"
 
@@ -227,6 +228,21 @@ TEST_F(UiRendererTest, ChildRectsAreMeasuredFromTheirParentsCentre) {
   addImage(panel, {-100, -50}, {100, 100}, {1, 0, 0, 1});
   // Centre (960 + 200 - 100, 540 + 100 - 50) = (1060, 590): pixels (505..555, 270..320).
   EXPECT_EQ(boundsWhere(render(), is(kRed)), (Box{505, 270, 555, 320}));
+}
+
+// Strokes lie along their lines, from their rect's centre, later ones on
+// top; nothing else of their rect is painted.
+TEST_F(UiRendererTest, StrokesAreDrawnAlongTheirLinesInOrder) {
+  GameObject& lines = makeChild(makeCanvas(engine_), {200, 0}, {400, 400}, "Lines");
+  auto& strokes = lines.addComponent<engine::UiLines>();
+  strokes.strokes.push_back({{-100, 0}, {100, 0}, 20, {1, 0, 0, 1}});
+  strokes.strokes.push_back({{0, -100}, {0, 100}, 20, {0, 1, 0, 1}});
+  // Centre (1160, 540): pixels x 530..630 by y 265..275 across, 575..585 by 220..320 up.
+  const Frame frame = render();
+  EXPECT_EQ(boundsWhere(frame, is(kRed)), (Box{530, 265, 630, 275}));
+  EXPECT_EQ(boundsWhere(frame, is(kGreen)), (Box{575, 220, 585, 320}));
+  EXPECT_EQ(countWhere(frame, is(kRed)) + countWhere(frame, is(kGreen)), 100 * 10 + 100 * 10 - 10 * 10);
+  EXPECT_EQ(frame.at(540, 300), kBackground);
 }
 
 // --- What covers what ---

@@ -191,6 +191,45 @@ TEST(TriggerTest, ResizingAVolumeKeepsItsOverlaps) {
   EXPECT_EQ(counter.exits, 0);
 }
 
+// Volumes under a level object follow it: moved with their parent, moved
+// under another object, and after their first parent is gone.
+TEST(TriggerTest, AVolumeIsMetWhereItsParentsPutIt) {
+  Engine engine;
+  GameObject& level = engine.createObject("Level");
+  GameObject& other = engine.createObject("Other");
+  GameObject& volume = level.createChild("Coin");
+  volume.transform().setLocalPosition({20, 0, 0});
+  auto& box = volume.addComponent<BoxCollider>();
+  box.setSize({2, 2, 2});
+  box.setTrigger(true);
+  auto& counter = volume.addComponent<PlayerVolume>();
+  makePlayer(engine, {0, 0, 0});
+  steps(engine, 2);
+  EXPECT_EQ(counter.entries, 0);
+
+  level.transform().setPosition({-20, 0, 0});  // the volume comes to the player
+  steps(engine, 1);
+  EXPECT_EQ(counter.entries, 1);
+
+  // Moved (where it is) under another object, and its first parent gone
+  // before the next step.
+  volume.transform().setParent(&other.transform());
+  const Ref<GameObject> first(level);
+  engine.destroy(level);
+  engine.tick(0);
+  ASSERT_EQ(first.get(), nullptr);
+  steps(engine, 1);
+  EXPECT_EQ(counter.entries, 1);
+  EXPECT_EQ(counter.exits, 0);
+
+  other.transform().setPosition({0, 0, 30});  // its new parent takes it away
+  steps(engine, 1);
+  EXPECT_EQ(counter.exits, 1);
+  other.transform().setPosition({0, 0, 0});
+  steps(engine, 1);
+  EXPECT_EQ(counter.entries, 2);
+}
+
 TEST(TriggerTest, CallbacksRunAfterTheStepAndMayChangeTheWorld) {
   Engine engine;
   GameObject& volume = makeTrigger(engine, "Finish", {0, 0, 0}, {2, 2, 2});

@@ -206,5 +206,26 @@ TEST(Physics2DTest, BadShapesTouchNothingAndSayWhy) {
   EXPECT_EQ(engine.physics2d().overlapCircle({1, 0.1f}, 0.3f).size(), 1u);
 }
 
+
+// A pellet fired at a thin wall stops at it with continuous collision and,
+// without, may pass it between two steps.
+TEST(Physics2DTest, ContinuousCollisionKeepsFastBodiesFromPassingThinWalls) {
+  for (bool continuous : {true, false}) {
+    Engine engine;
+    engine.physics2d().setGravity({0, 0});
+    engine.physics2d().setContinuousCollision(continuous);
+    EXPECT_EQ(engine.physics2d().continuousCollision(), continuous);
+    GameObject& wall = engine.createObject("Wall");
+    wall.addComponent<BoxCollider2D>().setSize({0.05f, 4});
+    GameObject& pellet = engine.createObject("Pellet");
+    pellet.transform().setPosition({-1.5f, 0, 0});
+    auto& body = pellet.addComponent<Rigidbody2D>();
+    pellet.addComponent<CircleCollider2D>().setRadius(0.05f);
+    body.setVelocity({150, 0});
+    steps(engine, 5);
+    EXPECT_EQ(pellet.transform().position().x < 0, continuous) << continuous;
+  }
+}
+
 }  // namespace
 }  // namespace engine

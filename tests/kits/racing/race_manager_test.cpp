@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,20 +64,23 @@ class RaceTest : public test::AutopilotCourse {
   }
 };
 
-// The player's car is driven by an autopilot along the player's line from
-// the front of the grid, against three opponents of middling skill over two
-// laps: a skilled driver (skill 1 in the same car as one of them) stays
-// ahead; a careless one (skill 0 at a low top speed) is overtaken and loses.
+// The player's car is driven by an autopilot (DrivePlayer) against three
+// opponents of middling skill over two laps: a skilled driver (skill 1, in
+// the same car as one of them) wins from the front and from the back of the
+// grid; a careless one (skill 0 at a low top speed) is overtaken and loses.
+// (The outcomes hold for every seed from 1 to 8; the default seed is raced.)
 TEST_F(RaceTest, ASkilledDriverWinsAndACarelessOneIsOvertakenAndLoses) {
   struct Case {
     const char* name;
     float playerSkill;
     float playerTopKmh;
+    int gridSlot;  // -1: behind the opponents
     bool wins;
   };
   const Case cases[] = {
-      {"skilled", 1.0f, 120, true},
-      {"careless", 0.0f, 80, false},
+      {"skilled, from the front", 1.0f, 120, 0, true},
+      {"skilled, from the back", 1.0f, 120, -1, true},
+      {"careless, from the front", 0.0f, 80, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,14 +93,11 @@ TEST_F(RaceTest, ASkilledDriverWinsAndACarelessOneIsOvertakenAndLoses) {
     RaceHud& hud = makeHud(world, race);
     int continued = 0;
     race.onResultsContinue = [&] { ++continued; };
-    race.playerGridSlot = 0;
+    race.playerGridSlot = c.gridSlot;
     race.SetPlayerCar(player.gameObject());
     ASSERT_TRUE(race.StartRace());
     ASSERT_EQ(race.opponents().size(), 3u);
-    auto& pilot = player.gameObject().addComponent<Autopilot>();
-    pilot.route = race.playerRoute();
-    pilot.loop = true;
-    applyRaceSkill(pilot, c.playerSkill, c.playerTopKmh);
+    ASSERT_NE(race.DrivePlayer(c.playerSkill, c.playerTopKmh), nullptr);
 
     // Places always follow the checkpoints passed, and the HUD shows the player's.
     bool ordered = true, hudRight = true, everBehind = false;
@@ -116,7 +117,9 @@ TEST_F(RaceTest, ASkilledDriverWinsAndACarelessOneIsOvertakenAndLoses) {
     ASSERT_EQ(race.phase(), RacePhase::Results) << "after " << seconds << " s";
     EXPECT_TRUE(ordered);
     EXPECT_TRUE(hudRight);
-    EXPECT_EQ(everBehind, !c.wins);
+    if (c.gridSlot == 0) {
+      EXPECT_EQ(everBehind, !c.wins);
+    }
 
     const RaceResults& results = race.results();
     ASSERT_EQ(results.racerCount, 4);
@@ -129,7 +132,9 @@ TEST_F(RaceTest, ASkilledDriverWinsAndACarelessOneIsOvertakenAndLoses) {
         EXPECT_TRUE(results.order[i - 1].finished);
         EXPECT_LE(results.order[i - 1].time, entry.time);
       }
-      if (entry.isPlayer) EXPECT_EQ(results.playerPosition, entry.position);
+      if (entry.isPlayer) {
+        EXPECT_EQ(results.playerPosition, entry.position);
+      }
     }
     EXPECT_TRUE(results.order.front().finished);
 
@@ -147,6 +152,40 @@ TEST_F(RaceTest, ASkilledDriverWinsAndACarelessOneIsOvertakenAndLoses) {
     world.tick(kStep);
     EXPECT_FALSE(hud.resultsPanel->activeInHierarchy());
   }
+}
+
+// A sprint of one lap on a path that is not a circuit, its checkpoints one
+// on every waypoint: opponents cross the line at speed, and once all of
+// them are in, the race ends with the player last.
+TEST_F(RaceTest, ASprintEndsWhenTheOpponentsAreInAndTheyCrossTheLineAtSpeed) {
+  VehicleController& player = spawnFromCatalog(kMedium);
+  RaceManager& race = makeRace(engine);
+  addOpponents(race);
+  race.laps = 1;
+  RaceTrack sprint = test::stadiumTrack();
+  sprint.checkpoints.clear();
+  sprint.path.resize(30);  // up the straight, round the top, part way down
+  race.track = sprint;
+  race.SetPlayerCar(player.gameObject());
+  ASSERT_TRUE(race.StartRace());
+  ASSERT_EQ(race.checkpoints().size(), sprint.path.size());
+  ASSERT_NE(race.DrivePlayer(0, 40), nullptr);
+  std::map<std::string, float> finishKmh;
+  runUntilResults(engine, race, 120, [&] {
+    for (RacerProgress* racer : race.standings()) {
+      if (racer->finished && !finishKmh.contains(racer->racerName)) {
+        finishKmh[racer->racerName] = racer->gameObject().getComponent<VehicleController>()->speed;
+      }
+    }
+  });
+  ASSERT_EQ(race.phase(), RacePhase::Results);
+  const RaceResults& results = race.results();
+  EXPECT_EQ(results.playerPosition, 4);
+  EXPECT_FALSE(results.order.back().finished);
+  ASSERT_EQ(finishKmh.size(), 3u);
+  for (const auto& [name, kmh] : finishKmh) EXPECT_GT(kmh, 35) << name;
+  EXPECT_EQ(race.results().order[0].position, 1);
+  EXPECT_LT(race.results().order[0].time, race.results().order[2].time);
 }
 
 // The countdown holds every car on its slot, even with the player's foot
@@ -189,6 +228,8 @@ TEST_F(RaceTest, TheCountdownHoldsEveryCarUntilGo) {
     engine.tick(kStep);
   }
   EXPECT_EQ(shownText(hud.countdownText), "");
+  EXPECT_NEAR(race.raceTime(), 3.2, 0.03);
+  EXPECT_EQ(shownText(hud.timeText), formatRaceTime(race.raceTime()));
   for (std::size_t i = 0; i < cars.size(); ++i) {
     EXPECT_GT(Vec3::distance(cars[i]->transform().position(), grid[i]), 5.0f) << cars[i]->name();
   }
@@ -338,6 +379,26 @@ TEST_F(RaceTest, TakesOpponentsFromAFactoryAndRefusesWhatCannotRace) {
   EXPECT_EQ(race.phase(), RacePhase::Idle);
   EXPECT_TRUE(race.opponents().empty());
   EXPECT_EQ(asked.size(), 3u);
+}
+
+TEST(RaceHudTextTest, FormatsPlacesAndTimes) {
+  struct Case {
+    int position, racers;
+    double seconds;
+    const char* place;
+    const char* time;
+  };
+  const Case cases[] = {
+      {2, 4, 0, "2/4", "0:00.00"},
+      {1, 1, 62.345, "1/1", "1:02.35"},
+      {0, 4, 599.999, "-", "10:00.00"},
+      {3, 0, -5, "-", "0:00.00"},
+      {1, 4, std::nan(""), "1/4", "0:00.00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(formatPosition(c.position, c.racers), c.place);
+    EXPECT_EQ(formatRaceTime(c.seconds), c.time) << c.seconds;
+  }
 }
 
 }  // namespace

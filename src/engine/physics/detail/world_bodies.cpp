@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/time.h"
@@ -118,7 +119,10 @@ void WorldImpl::removeBody(Rigidbody& body) {
     collider->body = nullptr;
   }
   record->colliders.clear();
-  if (record->rigid) world_.removeRigidBody(record->rigid.get());
+  if (record->rigid) {
+    dropTriggerPairsOf(record->rigid.get());
+    world_.removeRigidBody(record->rigid.get());
+  }
   body.record_ = nullptr;
 
   const std::size_t index = record->index;
@@ -147,6 +151,7 @@ void WorldImpl::rebuildBody(BodyRecord& record, bool keepVelocity) {
   if (record.rigid) {
     linear = record.rigid->getLinearVelocity();
     angular = record.rigid->getAngularVelocity();
+    dropTriggerPairsOf(record.rigid.get());  // its shape is remade
     world_.removeRigidBody(record.rigid.get());
   }
 
@@ -475,14 +480,72 @@ void WorldImpl::makeOwnObject(ColliderRecord& record) {
   // Static objects sleep, so the world leaves their bounds alone; moving
   // triggers stay awake so they meet sleeping statics.
   object->forceActivationState(record.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-  world_.addCollisionObject(object.get(), group, mask);
   record.object = std::move(object);
+  if (record.trigger && !record.body) {
+    addToTriggerTree(record, group, mask);
+  } else {
+    world_.addCollisionObject(record.object.get(), group, mask);
+  }
+  listOwnObject(record);
 }
 
 void WorldImpl::removeOwnObject(ColliderRecord& record) {
   if (!record.object) return;
-  world_.removeCollisionObject(record.object.get());
+  unlistOwnObject(record);
+  if (record.inTriggerTree) {
+    removeFromTriggerTree(record);
+  } else {
+    dropTriggerPairsOf(record.object.get());
+    world_.removeCollisionObject(record.object.get());
+  }
   record.object.reset();
+}
+
+namespace {
+
+const GameObject& rootOf(const GameObject& object) {
+  const GameObject* at = &object;
+  while (at->parent()) at = at->parent();
+  return *at;
+}
+
+}  // namespace
+
+void WorldImpl::listOwnObject(ColliderRecord& record) {
+  if (record.body) {
+    record.slot = followers_.size();
+    followers_.push_back(&record);
+    return;
+  }
+  const GameObject& root = rootOf(record.collider->gameObject());
+  StaticGroup*& found = groupOfRoot_[&root];
+  // A group whose root is gone (and whose address a new object now has) is
+  // left to be emptied by the next sync.
+  if (!found || found->root.get() != &root) {
+    auto group = std::make_unique<StaticGroup>();
+    group->root = Ref<GameObject>(const_cast<GameObject&>(root));
+    group->rootAddress = &root;
+    found = group.get();
+    staticGroups_.push_back(std::move(group));
+  }
+  record.group = found;
+  record.slot = found->members.size();
+  found->members.push_back(&record);
+}
+
+void WorldImpl::unlistOwnObject(ColliderRecord& record) {
+  if (record.slot == SIZE_MAX) return;
+  std::vector<ColliderRecord*>& list = record.group ? record.group->members : followers_;
+  list[record.slot] = list.back();
+  list[record.slot]->slot = record.slot;
+  list.pop_back();
+  record.slot = SIZE_MAX;
+  StaticGroup* group = std::exchange(record.group, nullptr);
+  if (!group || !group->members.empty()) return;
+  if (auto it = groupOfRoot_.find(group->rootAddress); it != groupOfRoot_.end() && it->second == group) {
+    groupOfRoot_.erase(it);
+  }
+  std::erase_if(staticGroups_, [&](const auto& owned) { return owned.get() == group; });
 }
 
 ColliderRecord* WorldImpl::colliderOf(const btCollisionObject* object, int childIndex) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/component.h"
@@ -50,6 +51,7 @@ enum ObjectKind : int { kColliderObject = 0, kBodyObject = 1 };
 
 class WorldImpl;
 struct BodyRecord;
+struct StaticGroup;
 
 struct ColliderRecord {
   WorldImpl* world = nullptr;
@@ -68,6 +70,20 @@ struct ColliderRecord {
   Vec3 lastPosition;
   Quat lastRotation;
   Vec3 lastScale;
+  // Where the own object is listed for syncing: a static group, or the
+  // followers of bodies.
+  StaticGroup* group = nullptr;
+  std::size_t slot = SIZE_MAX;  // in the group's members, or in the followers
+  // A static trigger's object sits in the trigger tree, not in Bullet's world.
+  bool inTriggerTree = false;
+};
+
+// The static colliders under one root object: a root with nothing moved at
+// or under it since the last step is passed over whole.
+struct StaticGroup {
+  Ref<GameObject> root;  // empty once the root is gone: every member finds its new root
+  const GameObject* rootAddress = nullptr;
+  std::vector<ColliderRecord*> members;
 };
 
 struct BodyRecord {
@@ -220,6 +236,22 @@ class WorldImpl {
   void dropJointsOf(const BodyRecord& body);
   // Ids of the body and of the bodies joined to it without collisions.
   RayIgnore rayIgnoreIds(const Rigidbody* ignore) const;
+  // Lists an own object for syncing (makeOwnObject) and takes it off again.
+  void listOwnObject(ColliderRecord& record);
+  void unlistOwnObject(ColliderRecord& record);
+  void moveOwnObject(ColliderRecord& record, const WorldPose& pose);
+  // Static triggers (see world_triggers.cpp).
+  void addToTriggerTree(ColliderRecord& record, int group, int mask);
+  void removeFromTriggerTree(ColliderRecord& record);
+  void updateTriggerBounds(ColliderRecord& record);
+  void meetStaticTriggers();
+  void meetStaticTriggers(btCollisionObject& mover, std::uint32_t moverId);
+  void dropTriggerPairsOf(const btCollisionObject* object);
+  struct TriggerPair;
+  void releaseTriggerPair(TriggerPair& pair);
+  // Bullet calls it at the start of its step, where its own pairs are met.
+  static void beforeBulletStep(btDynamicsWorld* world, btScalar seconds);
+  void syncStatics();
   void syncBeforeStep();
   void writeAfterStep();
   void collectPairs();
@@ -236,6 +268,22 @@ class WorldImpl {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0,
                                  btBroadphaseProxy* proxy1) const override;
   } filter_;
+  // Static triggers live in a tree of their own, so that a level's many
+  // volumes cost Bullet's per-object passes nothing; the movers near them
+  // meet them in a pair list kept the way Bullet keeps its own, with a
+  // persistent algorithm (and contact manifold) per pair.
+  btNullPairCache noTriggerPairs_;  // the tree only answers queries
+  mutable btDbvtBroadphase triggerTree_{&noTriggerPairs_};  // its ray test is not const
+  struct TriggerPair {
+    std::uint64_t key = 0;  // mover id, trigger id
+    btCollisionObject* mover = nullptr;
+    btCollisionObject* trigger = nullptr;
+    btCollisionAlgorithm* algorithm = nullptr;
+    bool seen = false;  // found again this step
+  };
+  std::vector<TriggerPair> triggerPairs_;  // in the order they were found
+  std::unordered_map<std::uint64_t, std::size_t> triggerPairIndex_;
+  std::vector<btBroadphaseProxy*> nearTriggers_;  // scratch of meetStaticTriggers
 
   std::vector<std::unique_ptr<BodyRecord>> bodies_;
   std::vector<std::unique_ptr<ColliderRecord>> colliders_;
@@ -247,6 +295,13 @@ class WorldImpl {
   std::vector<Found> found_;    // scratch of collectPairs
   std::vector<Event> pending_;  // exits of colliders that left between steps
   std::vector<Event> events_;   // scratch of step
+  std::vector<std::unique_ptr<StaticGroup>> staticGroups_;  // in the order they were made
+  std::unordered_map<const GameObject*, StaticGroup*> groupOfRoot_;
+  std::vector<ColliderRecord*> followers_;  // own objects that move with a body
+  std::vector<ColliderRecord*> regroup_, rescale_;  // scratch of syncStatics
+  // The transform change count when statics and bodies were last brought in line.
+  std::uint64_t staticsSyncedAt_ = 0;
+  std::uint64_t bodiesSyncedAt_ = 0;
 };
 
 }  // namespace engine::physics_detail

@@ -168,7 +168,7 @@ bool WorldImpl::raycast(const RaycastQuery& query, RaycastHit& hit) const {
   const RayFilter filter{query, rayIgnoreIds(query.ignore)};
   bool found = false;
   RayHit best{nullptr, 2, btVector3(0, 1, 0)};
-  castRay(broadphase_, filter, from, to, [&](const RayHit& h) {
+  const auto keepNearest = [&](const RayHit& h) {
     // Ties go to the first collider registered, so the answer never depends
     // on the order Bullet visits them in.
     if (!found || h.fraction < best.fraction ||
@@ -176,7 +176,9 @@ bool WorldImpl::raycast(const RaycastQuery& query, RaycastHit& hit) const {
       best = h;
       found = true;
     }
-  });
+  };
+  castRay(broadphase_, filter, from, to, keepNearest);
+  if (query.triggers == QueryTriggers::Collide) castRay(triggerTree_, filter, from, to, keepNearest);
   if (!found) return false;
   hit = makeHit(*best.record, from, to, best.fraction, best.normal, length);
   return true;
@@ -189,7 +191,9 @@ std::vector<RaycastHit> WorldImpl::raycastAll(const RaycastQuery& query) const {
   if (!prepareRay(query, from, to, length)) return hits;
   const RayFilter filter{query, rayIgnoreIds(query.ignore)};
   std::vector<RayHit> found;
-  castRay(broadphase_, filter, from, to, [&](const RayHit& h) { found.push_back(h); });
+  const auto keep = [&](const RayHit& h) { found.push_back(h); };
+  castRay(broadphase_, filter, from, to, keep);
+  if (query.triggers == QueryTriggers::Collide) castRay(triggerTree_, filter, from, to, keep);
   std::sort(found.begin(), found.end(), [](const RayHit& a, const RayHit& b) {
     return a.fraction < b.fraction || (a.fraction == b.fraction && a.record->id < b.record->id);
   });

@@ -74,6 +74,8 @@ class WorldImpl : public b2ContactListener, public b2ContactFilter {
   void removeJoint(WheelJoint2D& joint);
   void jointMotorChanged(WheelJoint2D& joint);
 
+  bool continuousCollision() const { return world_.GetContinuousPhysics(); }
+  void setContinuousCollision(bool on) { world_.SetContinuousPhysics(on); }
   Vec2 gravity() const;
   void setGravity(Vec2 gravity);
   void setLayersCollide(int a, int b, bool collide);
