@@ -10,6 +10,8 @@ packages=(
   libbullet-dev libbox2d-dev libcpp-httplib-dev
   libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core
   xvfb xauth mesa-utils libgl1-mesa-dri
+  clang-14 libclang-rt-14-dev lld-14
+  dpkg-dev file
 )
 
 missing=()

@@ -298,13 +298,17 @@ void AdsManagerWrapper::ShowRewardedVideo(std::function<void()> _Reward,
     LoadRewardedAd();
     return;
   }
+  // A new show owns the reward from now on; a closed show's late reward is
+  // no longer awaited.
+  closedShowReward_ = nullptr;
   RewardHandle = std::move(_Reward);
   mediation->showAd(AdFormat::Rewarded, RewardedID, placement);
 }
 
 void AdsManagerWrapper::OnRewardedHidden() {
-  // Closed without a reward: the callback of that show must never run later.
-  if (!isRewarded) RewardHandle = nullptr;
+  // Closed before its reward arrived: the SDK may still send the reward just
+  // after the close, so the callback waits aside until the next show.
+  if (!isRewarded && RewardHandle) closedShowReward_ = std::exchange(RewardHandle, nullptr);
   LoadRewardedAd();
 }
 
@@ -313,8 +317,10 @@ void AdsManagerWrapper::update() {
   // Never in the frame of the notification itself, whatever the update order.
   if (rewardFrame_ >= engine().clock().frameCount()) return;
   isRewarded = false;
-  std::function<void()> reward = std::move(RewardHandle);
+  std::function<void()> reward =
+      RewardHandle ? std::exchange(RewardHandle, nullptr) : std::exchange(closedShowReward_, nullptr);
   RewardHandle = nullptr;
+  closedShowReward_ = nullptr;
   if (reward) reward();
 }
 

@@ -10,7 +10,8 @@
 //
 // The SDK's notification handlers only set flags, start loads and log. A
 // reward is handed to the game from update(), on the main thread, in a frame
-// after the reward notification, and at most once per show.
+// after the reward notification, and at most once per show, whether the
+// reward arrives before or after the ad's close.
 //
 // The one wrapper lives on a survivor object; a wrapper created by a later
 // scene destroys its own object. Handlers registered with the SDK hold a weak
@@ -135,6 +136,9 @@ class AdsManagerWrapper : public engine::Behaviour<AdsManagerWrapper> {
   bool notificationsRegistered_ = false;
   // Frame of the last reward notification; the reward is handed over later.
   std::int64_t rewardFrame_ = -1;
+  // Callback of a rewarded show that closed before its reward notification;
+  // run if that reward still arrives, dropped when the next show starts.
+  std::function<void()> closedShowReward_;
   engine::RoutineHandle capping_;
   engine::RoutineHandle connection_;
 };

@@ -1,5 +1,6 @@
 #include "ads/vkt_ads_manager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ads/admob_ads_manager.h"
@@ -45,6 +46,20 @@ config::RemoteConfigManager* storeIfAdsAllowed() {
 
 void markFullScreenShown() { AdmobManagerWrapper::SetAdShownMarks(); }
 
+double realNow() {
+  engine::Engine* current = engine::Engine::current();
+  return current ? current->clock().unscaledTime() : 0;
+}
+
+// The direct network has no capping pause of its own: the facade keeps its
+// interstitials InterstitialCapTime seconds of real time apart, from one
+// show to the next, as the mediation wrapper keeps its own after each close.
+bool directCapRunning(const config::RemoteConfigManager& remote) {
+  if (VKT_AdsManager::lastDirectInterstitialAt < 0) return false;
+  const int cap = remote.GetRemoteConfigIntegerValue(AD_Placeholders::InterstitialCapTime);
+  return realNow() - VKT_AdsManager::lastDirectInterstitialAt < std::max(cap, 0);
+}
+
 }  // namespace
 
 bool VKT_AdsManager::IsInternetAvailable() {
@@ -67,6 +82,7 @@ void VKT_AdsManager::ShowInterstitial(AD_Placeholders sequenceID, bool showAdapt
     if (!loaded) return;
     markFullScreenShown();
     if (auto* controller = direct(&AdmobManagerWrapper::InterstitialController)) {
+      lastDirectInterstitialAt = realNow();
       controller->ShowInterstitialAd();
     }
     return;
@@ -92,7 +108,7 @@ bool VKT_AdsManager::IsInterstitialLoaded() {
   if (!remote) return false;
   if (flag(*remote, AD_Placeholders::UseAdmobInterstitial)) {
     auto* controller = direct(&AdmobManagerWrapper::InterstitialController);
-    return controller && controller->IsAdmobInterstitialAvailable();
+    return controller && controller->IsAdmobInterstitialAvailable() && !directCapRunning(*remote);
   }
   AdsManagerWrapper* wrapper = mediation();
   return wrapper && wrapper->isInterStitialAvailable();
@@ -304,7 +320,10 @@ void VKT_AdsManager::CheckNetworkConnection() {
   if (AdsManagerWrapper* wrapper = mediation()) wrapper->CheckNetworkConnection();
 }
 
-void VKT_AdsManager::ResetProcessState() { AdLapsedTime = 0; }
+void VKT_AdsManager::ResetProcessState() {
+  AdLapsedTime = 0;
+  lastDirectInterstitialAt = -1;
+}
 
 // --- Current screen ---
 

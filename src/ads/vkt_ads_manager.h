@@ -28,6 +28,9 @@ class VKT_AdsManager {
   // Seconds since the open world's in-game ad last ran; the open world keeps
   // it, the facade never reads it.
   static inline float AdLapsedTime = 0;
+  // Real time (seconds) the last direct-network interstitial was shown; -1:
+  // none yet. It keeps the next one InterstitialCapTime away.
+  static inline double lastDirectInterstitialAt = -1;
 
   // Online: reachable through carrier data or a local network.
   static bool IsInternetAvailable();

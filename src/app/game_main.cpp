@@ -69,7 +69,13 @@ bool readFile(const std::filesystem::path& path, std::string& text) {
 
 void configure(engine::Engine& engine, const RunOptions& options, bool lockstepIo) {
   if (options.offline) engine.app().setOnline(false);
-  if (options.memoryMb) engine.app().setSystemMemorySizeMb(*options.memoryMb);
+  // A window reports the machine's memory; a headless run keeps the same
+  // figure on every machine, so that it plays the same everywhere.
+  if (options.memoryMb) {
+    engine.app().setSystemMemorySizeMb(*options.memoryMb);
+  } else if (!options.headless) {
+    engine.app().setSystemMemorySizeMb(engine::machineMemoryMb());
+  }
   config::ServiceOptions services;
   services.assetsDir = content::assetsDir();
   services.remoteConfigAddress = options.remoteConfig;
@@ -116,8 +122,8 @@ std::filesystem::path defaultDataDir() {
   return std::filesystem::current_path() / "offroad-data";
 }
 
-std::filesystem::path benchmarkScript() {
-  return content::assetsDir() / "benchmark" / "career_drive.txt";
+std::filesystem::path benchmarkScript(bool openWorld) {
+  return content::assetsDir() / "benchmark" / (openWorld ? "open_world_drive.txt" : "career_drive.txt");
 }
 
 namespace {
@@ -144,8 +150,10 @@ class ScratchFolder {
 int runBenchmark(RunOptions options) {
   const ScratchFolder data;
   options.benchmark = false;
+  const bool openWorld = options.benchmarkOpenWorld;
+  options.benchmarkOpenWorld = false;
   options.dataDir = data.path();
-  options.script = benchmarkScript();
+  options.script = benchmarkScript(openWorld);
   options.vsync = false;
   options.headless = false;
   return runGame(options);
@@ -154,7 +162,7 @@ int runBenchmark(RunOptions options) {
 }  // namespace
 
 int runGame(const RunOptions& options) {
-  if (options.benchmark) return runBenchmark(options);
+  if (options.benchmark || options.benchmarkOpenWorld) return runBenchmark(options);
   std::string scriptText;
   ParsedScript script;
   if (!options.script.empty()) {
@@ -204,6 +212,9 @@ int runGame(const RunOptions& options) {
   runner.maxSeconds = options.maxSeconds;
   runner.saveDumper = dumpSave;
   runner.autopilot = [&engine](bool on) { return content::setLevelAutopilot(engine, on); };
+  runner.driveRoute = [&engine](const std::vector<double>& points) {
+    return content::driveRoute(engine, points);
+  };
   runner.playLevel = [&engine](const std::string& mode, int level) {
     return content::playLevel(engine, mode, level);
   };
@@ -278,7 +289,7 @@ int gameMain(int argc, char** argv) {
                  "Folder of prefs.json and SavedGame.json (default: $XDG_DATA_HOME/offroad, "
                  "else ~/.local/share/offroad)");
   cli.add_flag("--offline", options.offline, "Start with the network unreachable");
-  auto* memory = cli.add_option("--memory-mb", memoryMb, "Device memory to report, in megabytes")
+  auto* memory = cli.add_option("--memory-mb", memoryMb, "Device memory to report, in megabytes (default: the machine's in a window, 4096 headless)")
                      ->check(CLI::Range(1, 1 << 20));
   cli.add_option("--seed", options.seed, "Seed of the game's random choices (default 1)");
   cli.add_option("--script", options.script, "Run the commands in FILE (see below)")
@@ -298,6 +309,12 @@ int gameMain(int argc, char** argv) {
       "print frames per second and frame-time percentiles against a bare clear-and-swap loop");
   benchmark->excludes("--headless");
   benchmark->excludes("--script");
+  auto* openWorldBenchmark = cli.add_flag(
+      "--benchmark-open-world", options.benchmarkOpenWorld,
+      "The same in the open world: a drive along its roads past the village");
+  openWorldBenchmark->excludes("--headless");
+  openWorldBenchmark->excludes("--script");
+  openWorldBenchmark->excludes("--benchmark");
   cli.add_option("--max-seconds", options.maxSeconds,
                  "Stop after this much game-run real time (0: no limit)")
       ->check(CLI::NonNegativeNumber);

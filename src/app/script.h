@@ -101,6 +101,9 @@ class ScriptRunner {
   // Opens level `level` (1-based) of `mode` for `play-level`; returns what
   // went wrong, empty on success. Unset: the command fails.
   std::function<std::string(const std::string& mode, int level)> playLevel;
+  // Hands the vehicle to the autopilot along straight stretches through
+  // `points` (x, z pairs, metres) for `drive-route`. Unset: the command fails.
+  std::function<std::string(const std::vector<double>& points)> driveRoute;
   // Writes the window's picture for `screenshot`; empty in headless runs.
   std::function<bool(const std::string& file, std::string* error)> screenshot;
 

@@ -12,9 +12,13 @@
 #include <ostream>
 
 #include "app/script.h"
+#include "content/game_content.h"
+#include "desktop/text_overlaps.h"
+#include "desktop/ui_renderer.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
+#include "engine/storage/json_text.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui.h"
 #include "services/ad_network.h"
@@ -61,10 +65,16 @@ std::string needOneOf(const ScriptCommand& c, const std::string& word,
   return c.name + " needs " + std::string(said) + ", got '" + word + "'";
 }
 
-std::string secondsAtLeastZero(const ScriptCommand& c) {
+// The longest stretch a script may ask for: a day of game time, five million
+// frames at 60 a second. Far longer ones never end (1e308 - 1/60 == 1e308).
+constexpr double kLongestSeconds = 24 * 60 * 60;
+
+std::string secondsInRange(const ScriptCommand& c) {
   double seconds = 0;
-  if (parseNumber(c.arguments[0], seconds) && seconds >= 0) return "";
-  return c.name + " needs seconds >= 0, got '" + c.arguments[0] + "'";
+  if (parseNumber(c.arguments[0], seconds) && seconds >= 0 && seconds <= kLongestSeconds) {
+    return "";
+  }
+  return c.name + " needs seconds from 0 to 86400 (a day), got '" + c.arguments[0] + "'";
 }
 
 std::string yesNo(const ScriptCommand& c, std::size_t index) {
@@ -75,8 +85,8 @@ std::string yesNo(const ScriptCommand& c, std::size_t index) {
 
 // The "kind" member of one analytics line; empty when it has none.
 std::string kindOf(std::string_view line) {
-  const auto record = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
-  if (!record.is_object()) return "";
+  nlohmann::json record;
+  if (!engine::parseJsonText(line, record) || !record.is_object()) return "";
   const auto kind = record.find("kind");
   return kind != record.end() && kind->is_string() ? kind->get<std::string>() : "";
 }
@@ -140,7 +150,7 @@ const std::array kCommands = {
         .help = "advance real time at the target frame rate",
         .minArguments = 1,
         .maxArguments = 1,
-        .check = secondsAtLeastZero,
+        .check = secondsInRange,
         .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
           r.advance(number(c.arguments[0]));
           return "";
@@ -151,7 +161,7 @@ const std::array kCommands = {
         .help = "run, timing each frame on the wall clock; print fps and percentiles",
         .minArguments = 1,
         .maxArguments = 1,
-        .check = secondsAtLeastZero,
+        .check = secondsInRange,
         .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
           r.measure(number(c.arguments[0]));
           r.out() << "measure: " << describe(r.lastMeasure) << "\n";
@@ -294,8 +304,11 @@ const std::array kCommands = {
         .check = [](const ScriptCommand& c) -> std::string {
           if (auto problem = yesNo(c, 1); !problem.empty()) return problem;
           double seconds = 0;
-          if (parseNumber(c.arguments[2], seconds) && seconds > 0) return "";
-          return "wait-active needs a positive number of seconds, got '" + c.arguments[2] + "'";
+          if (parseNumber(c.arguments[2], seconds) && seconds > 0 && seconds <= kLongestSeconds) {
+            return "";
+          }
+          return "wait-active needs a positive number of seconds up to 86400 (a day), got '" +
+                 c.arguments[2] + "'";
         },
         .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
           engine::Engine& engine = r.engine();
@@ -329,14 +342,38 @@ const std::array kCommands = {
           return r.autopilot(c.arguments[0] == "on");
         }},
     ScriptCommandRow{
+        .name = "drive-route",
+        .usage = "X Z [X Z ...]",
+        .help = "the autopilot drives the vehicle in straight stretches through the points\n"
+                "(metres on the ground) and stops at the last",
+        .minArguments = 2,
+        .maxArguments = 40,
+        .check = [](const ScriptCommand& c) -> std::string {
+          if (c.arguments.size() % 2 != 0) return "drive-route needs pairs of numbers (x z)";
+          for (const std::string& a : c.arguments) {
+            double ignored = 0;
+            if (!parseNumber(a, ignored)) return "drive-route needs numbers, got '" + a + "'";
+          }
+          return "";
+        },
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          if (!r.driveRoute) return "this game has no autopilot";
+          std::vector<double> points;
+          for (const std::string& a : c.arguments) points.push_back(number(a));
+          return r.driveRoute(points);
+        }},
+    ScriptCommandRow{
         .name = "play-level",
         .usage = "MODE N",
-        .help = "open level N (1-30) of career, cargo, parking or stunt",
+        .help = "open level N (1-30) of career, cargo, parking, stunt or drawline, or the\n"
+                "open world (openworld; its N is not used)",
         .minArguments = 2,
         .maxArguments = 2,
         .check = [](const ScriptCommand& c) -> std::string {
-          if (auto problem = needOneOf(c, c.arguments[0], {"career", "cargo", "parking", "stunt"},
-                                       "career, cargo, parking or stunt");
+          if (auto problem =
+                  needOneOf(c, c.arguments[0],
+                            {"career", "cargo", "parking", "stunt", "drawline", "openworld"},
+                            "career, cargo, parking, stunt, drawline or openworld");
               !problem.empty())
             return problem;
           long level = 0;
@@ -410,6 +447,44 @@ const std::array kCommands = {
           return "no rewarded ad is showing, or it already paid";
         }},
     ScriptCommandRow{
+        .name = "ad-auto-close",
+        .usage = "on|off",
+        .help = "on: the player closes every full-screen ad as soon as it can be closed",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .check = [](const ScriptCommand& c) {
+          return needOneOf(c, c.arguments[0], {"on", "off"}, "on or off");
+        },
+        .action = [](ScriptRunner&, const ScriptCommand& c) -> std::string {
+          std::string problem;
+          services::ServiceHub* hub = adNetworks(problem);
+          if (!hub) return problem;
+          hub->mediationAds().network().setAutoClose(c.arguments[0] == "on");
+          hub->directAds().network().setAutoClose(c.arguments[0] == "on");
+          return "";
+        }},
+    ScriptCommandRow{
+        .name = "dump-ads",
+        .usage = "",
+        .help = "print every full-screen ad shown so far, one JSON line each (network,\n"
+                "format, shown and closed in seconds of real time; closed -1: on show)",
+        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+          std::string problem;
+          services::ServiceHub* hub = adNetworks(problem);
+          if (!hub) return problem;
+          for (services::AdNetwork* network :
+               {&hub->mediationAds().network(), &hub->directAds().network()}) {
+            for (const services::FullScreenShow& show : network->shows()) {
+              nlohmann::json line = {{"network", network->label()},
+                                     {"format", std::string(services::toString(show.format))},
+                                     {"shown", show.shownAt},
+                                     {"closed", show.closedAt}};
+              r.out() << line.dump() << "\n";
+            }
+          }
+          return "";
+        }},
+    ScriptCommandRow{
         .name = "ad-fill",
         .usage = "FORMAT yes|no",
         .help = "force the ad networks to fill FORMAT or not (interstitial,\n"
@@ -440,6 +515,29 @@ const std::array kCommands = {
           if (!r.screenshot) return "there is no window to take a screenshot of (a headless run)";
           std::string error;
           return r.screenshot(c.arguments[0], &error) ? "" : error;
+        }},
+    ScriptCommandRow{
+        .name = "expect-no-text-overlap",
+        .usage = "",
+        .help = "no two texts on screen are drawn over each other, in a 1280x720 and an\n"
+                "800x600 window (texts under a panel drawn over them do not count)",
+        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+          static desktop::Font font;
+          if (!font.loaded()) {
+            std::string error;
+            const std::filesystem::path file = desktop::findFont(content::assetsDir());
+            if (file.empty() || !font.load(file, &error))
+              return "no font to measure the texts with" + (error.empty() ? "" : ": " + error);
+          }
+          std::string found;
+          for (const auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
+            for (const desktop::TextOverlap& o :
+                 desktop::findTextOverlaps(r.engine(), font, width, height)) {
+              found += "\n  " + std::to_string(width) + "x" + std::to_string(height) + ": " +
+                       o.first + " and " + o.second;
+            }
+          }
+          return found.empty() ? "" : "texts drawn over each other:" + found;
         }},
     ScriptCommandRow{
         .name = "quit",

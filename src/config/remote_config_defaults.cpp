@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
+#include "engine/storage/json_text.h"
 
 namespace config {
 namespace {
@@ -98,8 +99,8 @@ RemoteConfigDefaults loadRemoteConfigDefaults(const std::filesystem::path& file)
                            "); no remote configuration entries");
     return reader.result;
   }
-  const Json json = Json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
+  Json json;
+  if (!engine::parseJsonText(text, json) || !json.is_object()) {
     reader.problem("", "not a JSON object; no remote configuration entries");
     return reader.result;
   }

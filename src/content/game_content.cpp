@@ -1,16 +1,19 @@
 #include "content/game_content.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "config/install_services.h"
 #include "content/ad_objects.h"
+#include "content/drawline/drawline_scene.h"
 #include "content/levels/gameplay_scene.h"
 #include "content/levels/level_file.h"
 #include "content/levels/level_scene.h"
 #include "content/menus/level_selection_scene.h"
+#include "content/openworld/open_world_scene.h"
 #include "content/menus/main_menu_scene.h"
 #include "content/menus/player_selection_scene.h"
 #include "content/startup_scenes.h"
@@ -22,7 +25,18 @@ namespace content {
 
 std::filesystem::path assetsDir() {
   if (const char* dir = std::getenv("OFFROAD_ASSETS_DIR"); dir && *dir) return dir;
-  return OFFROAD_ASSETS_DIR;
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  // Programs of the build tree (the game, its tests and tools) read the source's.
+  if (!ec && program.string().starts_with(OFFROAD_BUILD_DIR "/")) return OFFROAD_ASSETS_DIR;
+  const std::filesystem::path prefixed =
+      std::filesystem::path(OFFROAD_INSTALL_PREFIX) / OFFROAD_INSTALLED_ASSETS;
+  if (!ec) {
+    const std::filesystem::path beside =
+        program.parent_path().parent_path() / OFFROAD_INSTALLED_ASSETS;
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+  }
+  return prefixed;  // where the reading of each file says what is missing
 }
 
 void registerScenes(engine::Engine& engine, const std::filesystem::path& assets) {
@@ -77,9 +91,14 @@ void registerScenes(engine::Engine& engine, const std::filesystem::path& assets)
     }
   }
   // Scenes loaded by name only go after every scene whose build position the
-  // game counts on. The draw-line game is not built yet.
-  engine.addSceneToBuild(levelSelection.DrawlineScene, [](engine::Scene& scene) {
-    buildScenePlaceholder(scene, "Draw Line", game::Scenes::LevelSelection);
+  // game counts on. The open world goes into the gameplay scene.
+  engine.addSceneToBuild(kOpenWorldSceneName, [assets](engine::Scene& scene) {
+    const GameplayContent& content = GameplayContent::get(assets);
+    buildOpenWorldScene(scene, content.openWorld(), content.vehicles());
+  });
+  const auto drawLine = std::make_shared<const DrawLineContent>(loadDrawLineContent(assets));
+  engine.addSceneToBuild(levelSelection.DrawlineScene, [drawLine](engine::Scene& scene) {
+    buildDrawLineScene(scene, *drawLine);
   });
   // The consent scene is loaded by name only, so it goes after every scene
   // whose build position the game counts on.

@@ -8,7 +8,10 @@
 
 namespace content {
 
-// Where the game's data files live: $OFFROAD_ASSETS_DIR, else the source tree's assets/.
+// Where the game's data files live: $OFFROAD_ASSETS_DIR; else, for the
+// programs of the build tree, the source tree's assets/; else, installed,
+// share/games/offroad/assets beside the running program's folder (so that the
+// installed tree can be moved), or under the install prefix.
 std::filesystem::path assetsDir();
 
 // Fills the build list. Positions are fixed: SplashScreen 0, MainMenu 1,

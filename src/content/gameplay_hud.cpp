@@ -15,6 +15,8 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "gameplay/driving_guide.h"
+#include "kits/vehicle/key_press_button.h"
 #include "kits/vehicle/player_vehicle_controls.h"
 #include "kits/vehicle/touch_hold_button.h"
 #include "menus/money_counter_add.h"
@@ -133,6 +135,10 @@ const PanelRow kPanels[] = {
     {"HUD", "Timer", {0, 475}, {320, 90}, PanelKind::Chip, true, "", ""},
     {"HUD", "Coins", {-770, 475}, {320, 90}, PanelKind::Chip, true, "", ""},
     {"HUD", "LevelNo", {-770, 385}, {320, 64}, PanelKind::Chip, true, "", ""},
+    // The way to the goal beside the timer, the speed between the steering and the pedals.
+    {"HUD", "Guide", {-385, 475}, {420, 70}, PanelKind::Chip, true, "", ""},
+    {"HUD", "Distance", {-385, 392}, {160, 56}, PanelKind::Chip, true, "", ""},
+    {"HUD", "Speed", {0, -380}, {260, 90}, PanelKind::Chip, true, "", ""},
     {"", "Controls", {0, 0}, kScreen, PanelKind::Group, true, "", ""},
     {"", "Buttons", {0, 0}, kScreen, PanelKind::Group, true, "", ""},
     // Notices over the road.
@@ -160,10 +166,11 @@ const PanelRow kPanels[] = {
     dialog("CountdownForRewardedInterAd", kDialogSmall, "DOUBLE YOUR COINS",
            "A short video starts in", kGoldText),
     dialog("RewardedInterSuccess", kDialogSmall, "REWARD EARNED!",
-           "Claim double coins for this level, or continue.", kGoldText),
+           "Your coins for this level are doubled.", kGoldText),
     // The open world's panels.
-    dialog("FuelRefill", kDialogSmall, "OUT OF FUEL", "Refill your tank to keep driving."),
-    dialog("FuelRefillByAd", kDialogSmall, "FREE FUEL", "Watch a short video to fill your tank."),
+    dialog("FuelRefill", kDialogSmall, "FUEL STATION", "Fill up your tank here for coins."),
+    dialog("FuelRefillByAd", kDialogSmall, "OUT OF FUEL",
+           "Watch a short video for a full tank, or take a few litres to reach a station."),
     dialog("TestDriveByAd", kDialogSmall, "TEST DRIVE", "Watch a short video to try this vehicle."),
     dialog("NoCash", kDialogSmall, "NOT ENOUGH COINS", "Complete more levels to earn coins."),
     // Over everything while the level loads.
@@ -191,6 +198,8 @@ const TextRow kTexts[] = {
     {"HUD/Timer", "TimerText", "00:00", {0, 0}, {300, 84}, 64},
     {"HUD/Coins", "CoinsText", "0", {40, 0}, {200, 84}, 56, kGoldText},
     {"HUD/LevelNo", "LevelText", "Level 1", {0, 0}, {300, 60}, 40},
+    {"HUD/Distance", "DistanceText", "-- m", {0, 0}, {150, 52}, 34},
+    {"HUD/Speed", "SpeedText", "-- km/h", {0, 0}, {240, 84}, 48},
     // Shown with the picture.
     {"CameraView", "Caption", "Speed camera", {0, -85}, {384, 40}, 28},
     {"TutorialPanel", "HowTo", kHowToDrive, {0, 10}, {1080, 300}, 38},
@@ -209,6 +218,7 @@ const TextRow kTexts[] = {
     {"FinalComplete", "BalanceLabel", "Balance", {-200, -60}, {560, 80}, 44},
     {"FinalComplete", "BalanceValue", "0", {300, -60}, {320, 80}, 52, kGoldText},
     {"PauseMenu", "ControlsLabel", "Controls", {0, -220}, {600, 60}, 32},
+    {"LevelFailed", "Reason", "", {0, 10}, {800, 70}, 44, kFailRed},
     {"Revive", "ReviveCountdown", "5", {0, -40}, {240, 160}, 120, kGoldText},
     {"CountdownForRewardedInterAd", "CountdownText", "3", {0, -50}, {240, 160}, 120, kGoldText},
     {"LoadingScreen", "Title", "OFF ROAD", {0, 120}, {1400, 200}, 140, kGoldText},
@@ -226,13 +236,9 @@ struct ImageRow {
   const char* label;  // an optional "Label" Text child
 };
 
-constexpr Color kTile = buttonColor(ButtonLook::Secondary);
-
-// The control layout tiles of the pause menu carry the layouts' names.
 const ImageRow kImages[] = {
     {"HUD/Coins", "CoinIcon", {-110, 0}, {64, 64}, kCoinGold, true, ""},
-    {"PauseMenu", "ControlsWheel", {-130, -310}, {220, 90}, kTile, true, "Wheel"},
-    {"PauseMenu", "ControlsArrows", {130, -310}, {220, 90}, kTile, true, "Arrows"},
+    {"HUD/Guide", "Marker", {0, 0}, {36, 48}, kCoinGold, true, ""},
 };
 
 using L = ButtonLook;
@@ -241,8 +247,10 @@ using T = HudTarget;
 // clang-format off
 const HudButton kButtons[] = {
     // The time offers beside the timer (shown by the game).
-    {"HUD", "UnlimitedTime", "No Limit", {260, 475}, {160, 90}, L::Offer, T::None, "", false},
-    {"HUD", "DoubleTime", "2x Time", {440, 475}, {160, 90}, L::Offer, T::None, "", false},
+    {"HUD", "UnlimitedTime", "No Limit", {260, 475}, {160, 90}, L::Offer, T::Controller,
+     "TimerPauseVideo", false},
+    {"HUD", "DoubleTime", "2x Time", {440, 475}, {160, 90}, L::Offer, T::Controller,
+     "DoubleTimeVideo", false},
     // The touch controls: steering bottom left, pedals bottom right, both
     // clear of the banner along the bottom edge.
     {"Controls", "SteerLeft", "Left", {-800, -320}, {220, 220}, L::Steer, T::None, ""},
@@ -253,7 +261,8 @@ const HudButton kButtons[] = {
     // The right side, top to bottom; nitrous and the radio come with the modes that have them.
     {"Buttons", "Pause", "II", {870, 480}, {110, 100}, L::Icon, T::Controller, "PauseGame"},
     {"Buttons", "Reset", "Reset", {870, 340}, {110, 110}, L::Hud, T::Controller, "ResetPosition"},
-    {"Buttons", "Camera", "Camera", {870, 210}, {110, 110}, L::Hud, T::Camera, "ChangeCamera"},
+    {"Buttons", "Camera", "Camera", {870, 210}, {110, 110}, L::Hud, T::Controller,
+     "ChangeCameraByAD"},
     {"Buttons", "Radio", "Radio", {870, 80}, {110, 110}, L::Hud, T::Radio, "RadioButton", false},
     {"Buttons", "NOS", "NOS", {830, -65}, {170, 170}, L::Nitrous, T::None, "", false},
     // The open world's buttons on the left (shown by the game).
@@ -269,6 +278,11 @@ const HudButton kButtons[] = {
      "RetryLevel"},
     {"PauseMenu", "MainMenu", "Main Menu", {0, -110}, {480, 110}, L::Secondary, T::Controller,
      "MainMenu"},
+    // The control layouts, each for a rewarded video.
+    {"PauseMenu", "ControlsWheel", "Wheel", {-130, -310}, {220, 90}, L::Secondary, T::Controller,
+     "ChangeControlRewardedVideo1"},
+    {"PauseMenu", "ControlsArrows", "Arrows", {130, -310}, {220, 90}, L::Secondary, T::Controller,
+     "ChangeControlRewardedVideo0"},
     {"LevelComplete", "DoubleCoins", "Double Coins (watch video)", {0, -140}, {600, 100},
      L::Offer, T::Counter, "DoubleReward", false},
     {"LevelComplete/AllButton", "MainMenu", "Main Menu", {-340, 0}, {300, 110}, L::Secondary,
@@ -295,12 +309,25 @@ const HudButton kButtons[] = {
      "ReviveSkipReward"},
     {"CountdownForRewardedInterAd", "Skip", "Skip", {0, -190}, {320, 100}, L::Secondary,
      T::Controller, "SkipDoubleReward"},
-    {"RewardedInterSuccess", "ClaimDouble", "Claim 2x", {-200, -120}, {340, 110}, L::Offer,
-     T::Controller, "GiveDoubleReward"},
-    {"RewardedInterSuccess", "Continue", "Continue", {200, -120}, {340, 110}, L::Secondary,
+    {"RewardedInterSuccess", "Continue", "Continue", {0, -120}, {340, 110}, L::Primary,
      T::Controller, "ContinueRegular"},
     {"RewardedInterSuccess", "Close", "X", {395, 245}, {80, 80}, L::Danger, T::Controller,
      "CloseSuccessPanel"},
+    // The open world's fuel and test-drive panels.
+    {"FuelRefill", "FillUp", "Fill Up", {-200, -150}, {340, 110}, L::Primary, T::Controller,
+     "RefillFuelForCash"},
+    {"FuelRefill", "NoThanks", "No Thanks", {200, -150}, {340, 110}, L::Secondary,
+     T::Controller, "CloseFuelPanels"},
+    {"FuelRefillByAd", "WatchVideo", "Full Tank (video)", {0, -60}, {520, 100}, L::Offer,
+     T::Controller, "RefillFuelForAD"},
+    {"FuelRefillByAd", "FewLitres", "A Few Litres", {-200, -190}, {340, 100}, L::Secondary,
+     T::Controller, "GiveFreeFuelWithInter"},
+    {"FuelRefillByAd", "BuyFuel", "Buy a Tank", {200, -190}, {340, 100}, L::Secondary,
+     T::Controller, "RefillFuelForExtraCash"},
+    {"TestDriveByAd", "Try", "Try It (video)", {-200, -150}, {340, 110}, L::Offer, T::Controller,
+     "TestDriveADClicked"},
+    {"TestDriveByAd", "NoThanks", "No Thanks", {200, -150}, {340, 110}, L::Secondary,
+     T::Controller, "CloseTestDriveADPanel"},
 };
 // clang-format on
 
@@ -321,6 +348,19 @@ const HoldRow kHoldButtons[] = {
     {"Controls/Brake", "Brake"},
     {"Controls/Gas", "Gas"},
     {"Buttons/NOS", "NOS", "NOSDown", "NOSUp"},
+};
+
+// The buttons a key also presses (the action the keyboard and gamepad
+// bindings hold); pause is the cancel button, the panels' buttons are
+// reached with the arrow keys and Enter.
+struct KeyRow {
+  const char* path;  // under the canvas
+  const char* key;
+};
+
+const KeyRow kKeyButtons[] = {
+    {"Buttons/Reset", "Reset"},   {"Buttons/Camera", "Camera"}, {"Buttons/Radio", "Radio"},
+    {"Buttons/Garage", "Garage"}, {"Buttons/Repair", "Repair"},
 };
 
 // Which HUD object fills which reference, by path under the canvas.
@@ -482,8 +522,6 @@ engine::Component* targetOf(const HudButton& row, engine::GameObject& object,
   switch (row.target) {
     case HudTarget::Controller:
       return &controller;
-    case HudTarget::Camera:
-      return controller.MainCamera.get();
     case HudTarget::Counter:
       return object.getComponentInParent<menus::MoneyCounterAdd>();
     case HudTarget::Radio:
@@ -565,6 +603,14 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
   controls.addComponent<kits::PlayerVehicleControls>();
   for (const HudButton& row : kButtons) buildButton(canvas, row, controller);
   for (const HoldRow& row : kHoldButtons) addHoldButton(canvas, row, controller);
+  auto& guide = at(canvas, "HUD").addComponent<game::DrivingGuide>();
+  guide.speedText = &componentAt<engine::Text>(canvas, "HUD/Speed/SpeedText");
+  guide.distanceText = &componentAt<engine::Text>(canvas, "HUD/Distance/DistanceText");
+  guide.marker = &componentAt<engine::RectTransform>(canvas, "HUD/Guide/Marker");
+  guide.stripHalfWidth = 210 - 18;  // the strip's half width less half the marker's
+  for (const KeyRow& row : kKeyButtons) {
+    at(canvas, row.path).addComponent<kits::KeyPressButton>().key = row.key;
+  }
   for (const char* panel : {"LevelComplete", "FinalComplete"}) {
     componentAt<menus::MoneyCounterAdd>(canvas, panel).doublecoinbtn =
         &at(canvas, std::string(panel) + "/DoubleCoins");
@@ -608,6 +654,10 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
   dialogs.resetAd = kResetAdSprite;
   dialogs.steeringAd = kSteeringAdSprite;
   dialogs.leftRighAd = kLeftRightAdSprite;
+  // The camera and the control layouts always cost a rewarded video.
+  dialogs.cameraBtnImg->sprite = kCameraAdSprite;
+  dialogs.steeringBtnImg->sprite = kSteeringAdSprite;
+  dialogs.leftRighBtnImg->sprite = kLeftRightAdSprite;
 
   controller.Controlls = &controls;
   controller.CoinsCollect = &componentAt<engine::Text>(canvas, "HUD/Coins/CoinsText");
@@ -618,6 +668,7 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
       &componentAt<engine::Text>(canvas, "CountdownForRewardedInterAd/CountdownText");
   controller.rewardedInterSuccessPopUp = &at(canvas, "RewardedInterSuccess");
   controller.NosSfx = &nosSound;
+  controller.FailReasonText = &componentAt<engine::Text>(canvas, "LevelFailed/Reason");
 
   // The rating prompt: it only ever opens in the open world.
   RateUsPanelOptions rate;

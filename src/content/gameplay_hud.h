@@ -46,7 +46,6 @@ inline constexpr int kGameplayHudSortingOrder = 100;
 // Who a HUD button calls.
 enum class HudTarget {
   Controller,  // the gameplay controller
-  Camera,      // the controller's chase camera (MainCamera)
   Counter,     // the MoneyCounterAdd of the panel the button is on
   Radio,       // the radio (effects::LightningEffect) on the button itself
   None,        // nothing yet: a touch control, or a feature of its own

@@ -1,4 +1,5 @@
 #include "desktop/desktop_app.h"
+#include "desktop/font.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -13,6 +14,8 @@
 #include "desktop/gamepad.h"
 #include "desktop/input_bindings.h"
 #include "desktop/reference_view.h"
+#include "desktop/scene2d_geometry.h"
+#include "desktop/scene2d_renderer.h"
 #include "desktop/scene_renderer.h"
 #include "desktop/ui_renderer.h"
 #include "engine/log.h"
@@ -47,6 +50,7 @@ struct Desktop::Impl {
   std::unique_ptr<ControlsScreen> controls;
   std::unique_ptr<AudioOutput> audio;
   SceneRenderer scene;
+  Scene2DRenderer scene2d;
   UiRenderer ui;
   ReferenceView view;
   PointerLook pointer;
@@ -63,6 +67,7 @@ struct Desktop::Impl {
 
   Impl(engine::Engine& e, DesktopOptions o) : engine(e), options(std::move(o)) {}
   ~Impl() {
+    engine.app().setLinkOpener({});
     if (controls) engine.app().setControlsScreen({});
   }
 
@@ -358,7 +363,11 @@ struct Desktop::Impl {
     glViewport(0, 0, view.width, view.height);
     glClearColor(kSky[0], kSky[1], kSky[2], kSky[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    scene.draw(engine, view.width, view.height);  // the sky, then the 3D scene
+    if (shows2DScene(engine)) {
+      scene2d.draw(engine, view);  // the draw-line mode's flat world
+    } else {
+      scene.draw(engine, view.width, view.height);  // the sky, then the 3D scene
+    }
     ui.draw(engine, view, pointer);               // the UI over it
   }
 
@@ -383,6 +392,8 @@ std::unique_ptr<Desktop> Desktop::open(engine::Engine& engine, const DesktopOpti
     impl->controls = std::make_unique<ControlsScreen>(engine, impl->actions, options.bindingsFile);
     engine.app().setControlsScreen([d = impl.get()] { d->openControls(); });
   }
+  // Links (privacy policy, store pages) open in the desktop's browser.
+  engine.app().setLinkOpener(engine::spawnDesktopLinkOpener);
   impl->gamepads = std::make_unique<Gamepads>(impl->actions);
   impl->audio = std::make_unique<AudioOutput>();
   const std::filesystem::path font = findFont(options.assetsDir);
@@ -391,6 +402,7 @@ std::unique_ptr<Desktop> Desktop::open(engine::Engine& engine, const DesktopOpti
     return nullptr;
   }
   if (!impl->scene.init(error)) return nullptr;
+  if (!impl->scene2d.init(error)) return nullptr;
   if (!impl->ui.init(font, error)) return nullptr;
   // Raw images show the pictures the scene's cameras drew.
   impl->ui.setPictures(

@@ -226,13 +226,25 @@ ActionMap defaultKeyboardBindings() {
           {"NOS", {"left shift", "right shift"}},
           {"Camera", {"c"}},
           {"Reset", {"r"}},
+          {"Radio", {"m"}},
+          {"Garage", {"h"}},
+          {"Repair", {"f"}},
           {"Pause", {"escape"}}};
 }
 
 ActionMap defaultGamepadBindings() {
-  return {{"Gas", {"righttrigger"}},   {"Brake", {"lefttrigger"}}, {"SteerLeft", {"dpleft"}},
-          {"SteerRight", {"dpright"}}, {"Handbrake", {"a"}},       {"NOS", {"x"}},
-          {"Camera", {"y"}},           {"Reset", {"b"}},           {"Pause", {"start"}}};
+  return {{"Gas", {"righttrigger"}},
+          {"Brake", {"lefttrigger"}},
+          {"SteerLeft", {"dpleft"}},
+          {"SteerRight", {"dpright"}},
+          {"Handbrake", {"a"}},
+          {"NOS", {"x"}},
+          {"Camera", {"y"}},
+          {"Reset", {"b"}},
+          {"Radio", {"leftstick"}},
+          {"Garage", {"rightstick"}},
+          {"Repair", {"dpup"}},
+          {"Pause", {"start"}}};
 }
 
 std::filesystem::path defaultConfigDir() {

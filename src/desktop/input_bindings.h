@@ -35,8 +35,9 @@ class Input;
 namespace desktop {
 
 // The actions the game reads, in the order the bindings file lists them.
-inline constexpr std::array<std::string_view, 9> kActions = {
-    "Gas", "Brake", "SteerLeft", "SteerRight", "Handbrake", "NOS", "Camera", "Reset", "Pause"};
+inline constexpr std::array<std::string_view, 12> kActions = {
+    "Gas",    "Brake", "SteerLeft", "SteerRight", "Handbrake", "NOS",
+    "Camera", "Reset", "Radio",     "Garage",     "Repair",    "Pause"};
 
 // Stick travel that counts as centred, and how far a trigger must be pulled
 // before it holds its action.

@@ -14,9 +14,11 @@
 
 #include "desktop/font.h"
 #include "desktop/gl_program.h"
+#include "desktop/ui_strokes.h"
 #include "desktop/ui_text.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/ui_lines.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -61,12 +63,13 @@ uniform sampler2D uAtlas;
 uniform sampler2D uPicture;
 out vec4 fragColor;
 void main() {
-  if (vMode > 1.5) {
+  if (vMode < 0.5) {
+    fragColor = vColor;  // plain: no texture to read
+  } else if (vMode > 1.5) {
     fragColor = vec4(texture(uPicture, vUv).rgb * vColor.rgb, vColor.a);
-    return;
+  } else {
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
   }
-  float coverage = mix(1.0, texture(uAtlas, vUv).r, vMode);
-  fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";
 
@@ -145,6 +148,7 @@ struct UiRenderer::Impl {
   std::vector<std::pair<std::size_t, GLuint>> pictureQuads;
   PictureLookup pictures;
   TextLayout layout;
+  std::vector<StrokeQuad> strokes;
   UiDrawStats stats;
 
   // Each kind of bad input is reported once, not every frame.
@@ -187,6 +191,17 @@ struct UiRenderer::Impl {
     vertices.push_back({right, bottom, u1, v1, r, g, b, a, mode});
     vertices.push_back({right, top, u1, v0, r, g, b, a, mode});
     vertices.push_back({left, top, u0, v0, r, g, b, a, mode});
+  }
+
+  // A plain quad with any four corners (counter-clockwise), for strokes.
+  void corners(const StrokeQuad& q) {
+    auto byte = [](float value) {
+      return static_cast<std::uint8_t>(std::lround(clamp01(value) * 255.0f));
+    };
+    const std::uint8_t r = byte(q.color.r), g = byte(q.color.g), b = byte(q.color.b),
+                       a = byte(q.color.a);
+    if (a == 0) return;
+    for (const engine::Vec2& p : q.corners) vertices.push_back({p.x, p.y, 0, 0, r, g, b, a, kPlain});
   }
 
   // Lays out and queues `utf8` centred in the rect; the layout stays in `layout`.
@@ -387,6 +402,10 @@ void UiRenderer::Impl::drawGraphic(const engine::Graphic& graphic, const Referen
     if (field && pointer.focused == field && pointer.caretOn && fieldText(*field) == label) {
       caret(label->color, view);
     }
+  } else if (const auto* lines = dynamic_cast<const engine::UiLines*>(&graphic)) {
+    strokes.clear();
+    strokeQuads(*lines, rect.center(), view, strokes);
+    for (const StrokeQuad& q : strokes) corners(q);
   } else if (const auto* raw = dynamic_cast<const engine::RawImage*>(&graphic);
              raw && !raw->texture.empty() && pictures) {
     // A camera's picture, its bottom row at the bottom; none yet: its colour.
@@ -519,19 +538,6 @@ void UiRenderer::draw(const engine::Engine& engine, const ReferenceView& view,
 const UiDrawStats& UiRenderer::lastDrawStats() const { return impl_->stats; }
 
 void UiRenderer::setPictures(PictureLookup lookup) { impl_->pictures = std::move(lookup); }
-
-std::filesystem::path findFont(const std::filesystem::path& assetsDir) {
-  std::error_code ec;
-  if (!assetsDir.empty()) {
-    const std::filesystem::path own = assetsDir / "fonts" / "game.ttf";
-    if (std::filesystem::is_regular_file(own, ec)) return own;
-  }
-  for (const char* system : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
-    if (std::filesystem::is_regular_file(system, ec)) return system;
-  }
-  return {};
-}
 
 bool writeScreenshot(const std::filesystem::path& file, int width, int height, std::string* error) {
   constexpr int kMaxSide = 16384;

@@ -3,7 +3,8 @@
 // order (engine::graphicsInDrawOrder), scaled from the reference screen
 // through a ReferenceView. Images are coloured rects (Filled ones cut at
 // their fill amount), raw images show the camera picture their texture
-// names (see setPictures), texts are laid out with the game's font and wrapped to
+// names (see setPictures), strokes (engine::UiLines) are quads along their
+// lines, texts are laid out with the game's font and wrapped to
 // their rect, buttons are tinted by their state (hover, pressed, not
 // pressable; the one a pad or the arrow keys selected is framed), sliders
 // and toggles show their value and input fields a caret.
@@ -66,9 +67,6 @@ class UiRenderer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// The game's font: assets/fonts/ when it holds one, else DejaVu Sans from fonts-dejavu-core.
-std::filesystem::path findFont(const std::filesystem::path& assetsDir);
 
 // Reads the bound framebuffer (width x height, origin bottom-left) and writes
 // it as a PNG, top row first. False, with the reason in *error, when the

@@ -16,8 +16,9 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrier, ReachableVia
 // Opens a link outside the game; returns false when it could not.
 using LinkOpener = std::function<bool(const std::string& url)>;
 
-// Starts the desktop's opener (xdg-open) with the address as its one argument,
-// never through a shell, and does not wait for it.
+// Starts the desktop's opener (xdg-open, found on PATH) with the address as
+// its one argument, never through a shell, its input and output on
+// /dev/null, and does not wait for it.
 bool spawnDesktopLinkOpener(const std::string& url);
 
 class AppServices {
@@ -35,8 +36,9 @@ class AppServices {
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  // Opens `url` with the link opener (headless: only recorded). Addresses
-  // without a scheme ("https:", "market:", "mailto:" ...) are refused.
+  // Opens `url` with the link opener (headless: only recorded). Only http and
+  // https addresses are opened; any other (file:, javascript:, none) is
+  // refused with a log line.
   bool openUrl(std::string_view url);
   const std::vector<std::string>& openedUrls() const { return openedUrls_; }
   void setLinkOpener(LinkOpener opener) { opener_ = std::move(opener); }
@@ -51,7 +53,8 @@ class AppServices {
   void setOnline(bool online);
   void setInternetReachability(NetworkReachability reachability) { reachability_ = reachability; }
 
-  // Device memory in megabytes.
+  // Device memory in megabytes: 4096 until the front end sets it (a window
+  // reports the machine's, see machineMemoryMb()).
   int systemMemorySizeMb() const { return systemMemoryMb_; }
   void setSystemMemorySizeMb(int megabytes) { systemMemoryMb_ = megabytes; }
 
@@ -78,5 +81,10 @@ class AppServices {
   NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;
   int systemMemoryMb_ = 4096;
 };
+
+// The memory of this machine in megabytes (the system's count of physical
+// pages, else MemTotal in /proc/meminfo); 4096, with a log line, when
+// neither can be read.
+int machineMemoryMb();
 
 }  // namespace engine

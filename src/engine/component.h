@@ -29,6 +29,7 @@
 namespace engine {
 
 class Collider;
+class Collider2D;
 class Engine;
 class GameObject;
 class Rigidbody;
@@ -84,6 +85,9 @@ class Component : public Object {
   // overlap no component hears of is never worked out.
   bool hearsTriggers() const { return hearsTriggers_; }
   virtual void onCollisionEnter(const Collision&) {}
+  // The 2D physics' reports (physics2d/collider2d.h).
+  virtual void onTriggerEnter2D(Collider2D&) {}
+  virtual void onCollisionEnter2D(Collider2D&) {}
   // True when the app goes to the background, false when it comes back.
   virtual void onApplicationPause(bool /*paused*/) {}
 

@@ -8,6 +8,7 @@
 #include "engine/assert.h"
 #include "engine/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics2d/physics_world2d.h"
 #include "engine/storage/prefs.h"
 
 namespace engine {
@@ -35,6 +36,7 @@ Engine::~Engine() {
   while (!scenes_.empty()) unloadNow(*scenes_.back());
   while (!survivors_->roots_.empty()) destroyNow(*survivors_->roots_.front());
   physics_.reset();  // every body and collider has left it by now
+  physics2d_.reset();
   prefs_.reset();    // waits for the last flush to reach the disk
   if (!scratchDir_.empty()) {
     std::error_code ignored;
@@ -105,6 +107,7 @@ void Engine::registerComponent(Component& component) {
   if (component.registryIndex_ != SIZE_MAX) return;
   component.registryIndex_ = components_.size();
   components_.push_back(&component);
+  renderRegistry_.join(component);
   for (int pass = 0; pass < kFramePassCount; ++pass) {
     if (component.isEmpty(static_cast<FramePass>(pass))) continue;
     component.passIndex_[pass] = passes_[pass].size();
@@ -115,6 +118,7 @@ void Engine::registerComponent(Component& component) {
 void Engine::unregisterComponent(Component& component) {
   if (component.registryIndex_ == SIZE_MAX) return;
   components_[component.registryIndex_] = nullptr;
+  renderRegistry_.leave(component);
   component.registryIndex_ = SIZE_MAX;
   ++nullSlots_;
   for (int pass = 0; pass < kFramePassCount; ++pass) {
@@ -124,6 +128,40 @@ void Engine::unregisterComponent(Component& component) {
     index = SIZE_MAX;
     ++passNullSlots_;
   }
+}
+
+bool Engine::drawsBefore(const Component& a, const Component& b) const {
+  if (&a == &b) return false;
+  auto sceneRank = [this](const Scene* scene) {
+    if (scene == survivors_.get()) return scenes_.size();
+    for (std::size_t i = 0; i < scenes_.size(); ++i) {
+      if (scenes_[i].get() == scene) return i;
+    }
+    return scenes_.size() + 1;
+  };
+  const GameObject& objectA = a.gameObject();
+  const GameObject& objectB = b.gameObject();
+  const std::size_t rankA = sceneRank(objectA.scene()), rankB = sceneRank(objectB.scene());
+  if (rankA != rankB) return rankA < rankB;
+  // Each object's path of sibling indices from its root; a parent comes
+  // before its children, and an object's components in their order.
+  auto path = [](const GameObject& object) {
+    std::vector<int> indices;
+    for (const GameObject* at = &object; at; at = at->parent()) {
+      indices.push_back(at->siblingIndex());
+    }
+    std::reverse(indices.begin(), indices.end());
+    return indices;
+  };
+  if (&objectA != &objectB) {
+    const std::vector<int> pathA = path(objectA), pathB = path(objectB);
+    return std::lexicographical_compare(pathA.begin(), pathA.end(), pathB.begin(), pathB.end());
+  }
+  for (const auto& component : objectA.components()) {
+    if (component.get() == &a) return true;
+    if (component.get() == &b) return false;
+  }
+  return false;
 }
 
 void Engine::queueStart(Component& component) { startQueue_.emplace_back(&component); }
@@ -145,6 +183,11 @@ void Engine::runStarts() {
 PhysicsWorld& Engine::physics() {
   if (!physics_) physics_ = std::make_unique<PhysicsWorld>(*this);
   return *physics_;
+}
+
+PhysicsWorld2D& Engine::physics2d() {
+  if (!physics2d_) physics2d_ = std::make_unique<PhysicsWorld2D>(*this);
+  return *physics2d_;
 }
 
 void Engine::addFixedStepSystem(FixedStepSystem& system) {
@@ -186,6 +229,8 @@ PreferenceStore& Engine::prefs() {
   } else {
     prefs_ = std::make_unique<PreferenceStore>(options_.dataDir);
   }
+  // Retries after a failed save wait in the game's real time, like its flushes.
+  prefs_->setClock([this] { return clock_.unscaledTime(); });
   return *prefs_;
 }
 

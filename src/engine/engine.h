@@ -33,6 +33,7 @@
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/render.h"
+#include "engine/render_registry.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/time.h"
@@ -40,6 +41,7 @@
 namespace engine {
 
 class PhysicsWorld;
+class PhysicsWorld2D;
 class PreferenceStore;
 
 // Stepped once per fixed step, after every fixedUpdate (physics).
@@ -157,6 +159,13 @@ class Engine {
   // The sky and fog the front end draws (render.h); scene builders set it.
   RenderSettings& renderSettings() { return renderSettings_; }
   const RenderSettings& renderSettings() const { return renderSettings_; }
+  RenderQuality& renderQuality() { return renderQuality_; }
+  const RenderQuality& renderQuality() const { return renderQuality_; }
+  // The cameras, lights and renderers of the live scenes, for drawing.
+  const RenderRegistry& renderRegistry() const { return renderRegistry_; }
+  // True when `a` comes before `b` in the order findObjectsOfType gives: by
+  // scene (load order, the survivors last), then through the hierarchy.
+  bool drawsBefore(const Component& a, const Component& b) const;
   // The preference store of the data folder; opened on first use. Without a
   // data folder it lives in a scratch folder removed when the engine ends.
   PreferenceStore& prefs();
@@ -165,6 +174,9 @@ class Engine {
   // first rigid body or collider) and stepped once per fixed step.
   PhysicsWorld& physics();
   bool hasPhysics() const { return physics_ != nullptr; }
+  // The 2D physics (the x/y plane), made and stepped the same way.
+  PhysicsWorld2D& physics2d();
+  bool hasPhysics2d() const { return physics2d_ != nullptr; }
   void addFixedStepSystem(FixedStepSystem& system);
   void removeFixedStepSystem(FixedStepSystem& system);
 
@@ -235,12 +247,15 @@ class Engine {
   Input input_;
   AudioMixer audio_;
   RenderSettings renderSettings_;
+  RenderQuality renderQuality_;
+  RenderRegistry renderRegistry_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::filesystem::path scratchDir_;
   double lastPrefsFlush_ = 0;
   static constexpr double kPrefsFlushInterval = 1.0;  // seconds of real time
   std::vector<FixedStepSystem*> fixedStepSystems_;
   std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<PhysicsWorld2D> physics2d_;
 
   std::vector<BuildEntry> buildList_;
   std::vector<std::unique_ptr<Scene>> scenes_;  // loaded, in load order

@@ -1,6 +1,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
@@ -26,16 +27,32 @@ void Input::beginFrame() {
   pointerDown_ = pointerUp_ = false;
 
   std::vector<Event> events;
-  events.swap(queue_);
-  for (const Event& event : events) {
+  events.swap(deferred_);
+  events.insert(events.end(), std::make_move_iterator(queue_.begin()),
+                std::make_move_iterator(queue_.end()));
+  queue_.clear();
+  // Fingers whose later events wait for the next frame, so that a touch
+  // that began this frame is seen as begun before it is seen to lift.
+  std::vector<int> held;
+  for (Event& event : events) {
     if (event.kind == Event::Kind::Key) {
       KeyState& state = keys_[event.key];
       if (event.down && !state.held) state.down = true;
       if (!event.down && state.held) state.up = true;
       state.held = event.down;
-    } else {
-      applyTouch(event.touch);
+      continue;
     }
+    const Touch& touch = event.touch;
+    const bool waiting = std::find(held.begin(), held.end(), touch.fingerId) != held.end();
+    const bool lifts = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+    const auto it = std::find_if(touches_.begin(), touches_.end(),
+                                 [&](const Touch& t) { return t.fingerId == touch.fingerId; });
+    if (waiting || (lifts && it != touches_.end() && it->phase == TouchPhase::Began)) {
+      if (!waiting) held.push_back(touch.fingerId);
+      deferred_.push_back(std::move(event));
+      continue;
+    }
+    applyTouch(touch);
   }
 }
 

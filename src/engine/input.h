@@ -25,7 +25,9 @@ class Input {
  public:
   // --- Driving it (front end, scripts, tests) ---
   void queueKey(std::string_view key, bool down);
-  // Finger `fingerId` touches (Began), moves (Moved) or lifts (Ended).
+  // Finger `fingerId` touches (Began), moves (Moved) or lifts (Ended). A
+  // touch that begins and lifts between two frames is seen as Began in one
+  // frame and Ended in the next, so a quick tap is never lost.
   void queueTouch(int fingerId, Vec2 position, TouchPhase phase);
   // Sets an axis ("Horizontal", "Vertical") in -1..1; stays until changed.
   void setAxis(std::string_view axis, float value);
@@ -61,6 +63,8 @@ class Input {
   void applyTouch(const Touch& touch);
 
   std::vector<Event> queue_;
+  // Touch events held over to the next frame (the end of a tap).
+  std::vector<Event> deferred_;
   std::map<std::string, KeyState, std::less<>> keys_;
   std::map<std::string, float, std::less<>> axes_;
   std::vector<Touch> touches_;

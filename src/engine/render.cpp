@@ -47,9 +47,12 @@ void Camera::render() {
 
 Camera* Camera::main(const Engine& engine) {
   Camera* best = nullptr;
-  for (Camera* camera : engine.findObjectsOfType<Camera>()) {
+  for (Camera* camera : engine.renderRegistry().cameras()) {
     if (!camera->isActiveAndEnabled() || camera->targetTexture) continue;
-    if (!best || camera->depth > best->depth) best = camera;
+    if (!best || camera->depth > best->depth ||
+        (camera->depth == best->depth && engine.drawsBefore(*camera, *best))) {
+      best = camera;
+    }
   }
   return best;
 }

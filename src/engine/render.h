@@ -139,4 +139,22 @@ struct RenderSettings {
   friend bool operator==(const RenderSettings&, const RenderSettings&) = default;
 };
 
+// How much of the scene the front end draws, trading detail for frames on
+// slow machines; the game's graphics quality sets it. Scenes leave it alone.
+struct RenderQuality {
+  // Nothing further than this is drawn (metres; 0: as far as the camera
+  // sees), and the fog thickens to end there, so that the edge is not seen.
+  float viewDistance = 0;
+  bool shadows = true;
+  // Of each particle system's live particles, the share drawn (0..1).
+  float particleShare = 1;
+  // Round shapes smaller than this on screen (pixels across) take their
+  // coarser look, and meshes with coarser looks switch this much nearer
+  // (a factor on their distances, 1: as authored).
+  float coarsePixels = 24;
+  float lodDistanceScale = 1;
+
+  friend bool operator==(const RenderQuality&, const RenderQuality&) = default;
+};
+
 }  // namespace engine

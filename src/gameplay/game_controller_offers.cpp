@@ -12,6 +12,9 @@
 #include "gameplay/vkt_game_controller.h"
 #include "kits/vehicle/vehicle_controller.h"
 #include "kits/vehicle/vehicle_kit_settings.h"
+#include "openworld/open_world_gameplay_manager.h"
+#include "openworld/player_manager.h"
+#include "state/coins.h"
 
 namespace game {
 
@@ -40,6 +43,7 @@ std::function<void()> whileAlive(VKT_GameController& controller, Operation opera
 // Revive (lost parking level)
 
 void VKT_GameController::ReviveCountdownPanel() {
+  run_.advance(RunPhase::Panels);
   show(Game_Elements.Revive, true);
   if (ads::VKT_AdsManager::IsRewardedInterstitialAvailable()) {
     reviveCountdown_ = startRoutine(ReviveCountdownStart());
@@ -75,6 +79,7 @@ void VKT_GameController::OneMoreChance() {
   show(player, true);
   show(Controlls, true);
   GameManager::Instance().GameStatus.reset();
+  run_.revive();
   // The music and the level timer stay off for the rest of the level.
   RepositionPlayer();
 }
@@ -83,6 +88,7 @@ void VKT_GameController::OneMoreChance() {
 // Double reward (completed level)
 
 void VKT_GameController::StartCountdownPanel() {
+  run_.advance(RunPhase::Panels);
   show(CountdownForRewardedInterAd, true);
   if (ads::VKT_AdsManager::IsRewardedInterstitialAvailable()) {
     doubleRewardCountdown_ = startRoutine(countdownStart());
@@ -107,7 +113,7 @@ void VKT_GameController::SkipDoubleReward() {
 void VKT_GameController::RewardOnRewardedInterAd() {
   rewardedInterShown = true;
   show(rewardedInterSuccessPopUp, true);
-  CoinsCount *= 2;
+  DoubleLevelCoins();
 }
 
 void VKT_GameController::CloseSuccessPanel() {
@@ -120,7 +126,18 @@ void VKT_GameController::ContinueRegular() {
   invoke("DelayedCompleteMethod", 0.5);
 }
 
-void VKT_GameController::GiveDoubleReward() { CoinsCount *= 2; }
+void VKT_GameController::GiveDoubleReward() { DoubleLevelCoins(); }
+
+bool VKT_GameController::DoubleLevelCoins() {
+  if (coinsDoubled_) {
+    engine::log::warning("VKT_GameController: this level's coins are doubled already");
+    return false;
+  }
+  coinsDoubled_ = true;
+  CoinsCount = doubleCoins(CoinsCount);
+  if (engine::Text* text = CoinsCollect.get()) text->text = std::to_string(CoinsCount);
+  return true;
+}
 
 // ---------------------------------------------------------------------------
 // Paid reposition, repair button, no-video box
@@ -144,9 +161,7 @@ void VKT_GameController::NoNetPanelDeactive() { show(Game_Elements.NoNetBox, fal
 void VKT_GameController::RepPanelDeactive() { show(Game_Elements.RepositionedBox, false); }
 
 void VKT_GameController::EnableRepairButton() {
-  if (mode() == CurrentMode::OpenWorld && remoteBool(config::AD_Placeholders::IsRepairBtn)) {
-    show(Game_Elements.RepairButton, true);
-  }
+  if (modePart().offersRepair()) show(Game_Elements.RepairButton, true);
 }
 
 void VKT_GameController::DisableRepairButton() { show(Game_Elements.RepairButton, false); }
@@ -168,14 +183,14 @@ void offerVideo(VKT_GameController& controller, std::function<void()> reward) {
 }  // namespace
 
 void VKT_GameController::DoubleTimeVideo() {
-  if (mode() != CurrentMode::OpenWorld) return;
+  if (!modePart().offersDoubleTime()) return;
   offerVideo(*this, whileAlive(*this, &VKT_GameController::DoubleTimeRewarded));
 }
 
 void VKT_GameController::DoubleTimeRewarded() {
   show(Game_Elements.doubleTimeBtn, false);
   show(Game_Elements.doubleTimeBox, true);
-  // open world: the current mission's taskTime is added to the manager's timeRemaining.
+  modePart().doubleTimeRewarded();
   ads::VKT_AdsManager::HideAdaptiveBanner();
   invoke("HideDoubleTimeBox", 5);
 }
@@ -187,7 +202,7 @@ void VKT_GameController::HideDoubleTimeBox() {
 
 void VKT_GameController::TimerPauseVideo() {
   // Too late for the video once the last two seconds run.
-  if (mode() != CurrentMode::OpenWorld && LevelTime <= 2) {
+  if (!modePart().offersUnlimitedTime(LevelTime)) {
     ShowNoVideoBox();
     return;
   }
@@ -198,8 +213,9 @@ void VKT_GameController::PauseTimerRewarded() {
   isTimerEnabled = false;
   cancelInvoke("GameTimer");
   show(Game_Elements.Timer, false);
+  show(Game_Elements.unlimitedTimeBtn, false);
   show(Game_Elements.UnlimitedTimeBox, true);
-  // open world: the manager's mission timer stops too (useTimer, timerIsRunning false).
+  modePart().timerStopped();
   ads::VKT_AdsManager::HideAdaptiveBanner();
   invoke("HideUnlimitedTimeBox", 2);
 }
@@ -269,15 +285,23 @@ void VKT_GameController::CloseTestDriveADPanel() { show(Game_Elements.testDriveB
 // The fuel panels' buttons go to the open world's manager; without one
 // (every other mode) they do nothing.
 void VKT_GameController::GiveFreeFuelWithInter() {
-  // open world: the manager's GiveFreeFuelWithInter.
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->GiveFreeFuelWithInter();
 }
 
 void VKT_GameController::RefillFuelForExtraCash() {
-  // open world: the manager's RefillFuelForExtraCash.
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->RefillFuelForExtraCash();
 }
 
 void VKT_GameController::RefillFuelForAD() {
-  // open world: the manager's RefillFuelForAD, which calls back RefillByAD.
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->RefillFuelForAD();
+}
+
+void VKT_GameController::RefillFuelForCash() {
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->RefillFuelForCash();
+}
+
+void VKT_GameController::CloseFuelPanels() {
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->CloseFuelPanels();
 }
 
 namespace {
@@ -293,7 +317,12 @@ bool hasTemplate(const std::vector<const engine::GameObject*>& templates, int in
 
 void VKT_GameController::ReSpawnTestVehicle(int index) {
   if (!hasTemplate(openWorldPlayers, index)) return;
-  // open world: spawnPos and spawnRot become those of the manager's testCarPos.
+  if (const OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get()) {
+    if (const engine::GameObject* point = world->testCarPos.get()) {
+      spawnPos = point->transform().position();
+      spawnRot = point->transform().rotation();
+    }
+  }
   lastSpawnPlayer = player;
   player.reset();
   startRoutine(PlayerSpawnDelay(index));
@@ -307,11 +336,13 @@ engine::Routine VKT_GameController::PlayerSpawnDelay(int index) {
   if (engine::Rigidbody* body = rb.get()) body->setKinematic(true);
   attachToVehicle();
   co_await engine::WaitSeconds{0.01};
-  // open world: the manager's SetPlayerCar takes the new vehicle over.
+  if (PlayerManager* players = PlayerManager::Instance.get(); players && player) {
+    players->SetPlayerCar(*player);
+  }
   co_await engine::WaitSeconds{0.01};
   if (engine::GameObject* previous = lastSpawnPlayer.get()) engine().destroy(*previous);
   co_await engine::WaitSeconds{0.01};
-  // open world: the manager hides its fuel warning (HandleFuelWarningPanel(false)).
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->HandleFuelWarningPanel(false);
   if (engine::AudioSource* water = SFX_Elements.WaterBGMusicLoops.get();
       water && water->isPlaying()) {
     water->stop();
@@ -325,7 +356,7 @@ engine::Routine VKT_GameController::PlayerSpawnDelay(int index) {
 // Reposition
 
 void VKT_GameController::ResetPosition() {
-  if (mode() == CurrentMode::Stunt) {
+  if (modePart().freeResets()) {
     RepositionPlayer();
   } else if (resetNum >= 2) {
     ShowRewardedVideo();
@@ -338,19 +369,7 @@ void VKT_GameController::ResetPosition() {
       }
     }
   }
-
-  if (mode() != CurrentMode::OpenWorld) return;
-  GameManager& state = GameManager::Instance();
-  if (state.isWaterEnter) {
-    state.isWaterEnter = false;
-    state.dragIncrease = false;
-    // open world: the vehicle's CarHandler hides its water and mud particles.
-    if (engine::AudioSource* water = SFX_Elements.WaterBGMusicLoops.get();
-        water && water->isPlaying()) {
-      water->stop();
-    }
-  }
-  // open world: during an active transport challenge the trolley's lid is raised for 4 s.
+  modePart().afterReset();
 }
 
 void VKT_GameController::RepositionPlayer() {
@@ -360,15 +379,12 @@ void VKT_GameController::RepositionPlayer() {
   }
   engine::GameObject* vehicle = player.get();
   if (engine::Rigidbody* body = rb.get(); vehicle && body) {
-    // open world: an active transport challenge hides the trolley here.
     body->setVelocity(engine::Vec3::zero());
     vehicle->setActive(false);
   }
-  if (engine::GameObject* point = lastSpawnPoint.get(); point && vehicle) {
-    // open world: once a mission has started, currentMissionSpawnPoint is the point instead.
+  if (engine::GameObject* point = modePart().repositionPoint(); point && vehicle) {
     vehicle->transform().setPosition(point->transform().position());
     vehicle->transform().setRotation(point->transform().rotation());
-    // open world: an active transport challenge straightens the trolley and shows it again.
     vehicle->setActive(true);
   }
   isRepByAd = false;

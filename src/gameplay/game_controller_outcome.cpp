@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "ads/vkt_ads_manager.h"
 #include "config/firebase_analytics.h"
@@ -11,8 +13,11 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
+#include "gameplay/driving_conditions_feed.h"
 #include "gameplay/vkt_game_controller.h"
+#include "kits/vehicle/vehicle_controller.h"
 #include "services/analytics_sdk.h"
+#include "state/coins.h"
 #include "state/pref_keys.h"
 #include "state/save_data.h"
 #include "state/save_load.h"
@@ -40,6 +45,23 @@ std::string twoDigits(int value) {
 
 bool isLost() { return GameManager::Instance().GameStatus == GameManager::kLoose; }
 
+// The failure panel's line.
+std::string_view lossText(LossCause cause) {
+  switch (cause) {
+    case LossCause::TimeOut:
+      return "Time's up!";
+    case LossCause::LoadLost:
+      return "Your load fell off!";
+    case LossCause::FellOff:
+      return "You fell off the road!";
+    case LossCause::Crashed:
+      return "You crashed!";
+    case LossCause::Unknown:
+      break;
+  }
+  return "";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -53,12 +75,23 @@ void VKT_GameController::NOSDown() {
 }
 
 void VKT_GameController::NOSUp() {
+  const bool wasBoosting = isNos;
   isNos = false;
   if (engine::AudioSource* sound = NosSfx.get()) sound->stop();
   show(playerNosParticles, false);
+  if (wasBoosting) modePart().nitrousUsed();
+}
+
+void VKT_GameController::fixedUpdate() {
+  if (engine::GameObject* vehicle = player.get()) {
+    if (auto* controller = vehicle->getComponent<kits::VehicleController>()) {
+      feedDrivingConditions(*controller);
+    }
+  }
 }
 
 void VKT_GameController::update() {
+  advanceRun();
   if (!isNos) return;
   engine::Rigidbody* body = rb.get();
   engine::GameObject* vehicle = player.get();
@@ -88,7 +121,9 @@ void VKT_GameController::ShowLevelTime() {
 }
 
 void VKT_GameController::GameTimer() {
-  if (LevelTime >= 0 && !isLost()) LevelTime -= 1;
+  // The time counts only while the player can drive.
+  const bool counting = run_.clockRuns() && !isLost();
+  if (counting && LevelTime >= 0) LevelTime -= 1;
   ShowLevelTime();
   if (LevelTime > 0 && LevelTime <= kTimerWarningSeconds) {
     if (engine::Text* text = Game_Elements.Timer_txt.get()) {
@@ -98,22 +133,36 @@ void VKT_GameController::GameTimer() {
     show(SFX_Elements.CountDown, true);
     return;
   }
-  if (LevelTime == 0 && !isLost()) {
+  if (LevelTime == 0 && counting) {
     show(SFX_Elements.CountDown, false);
     show(Controlls, false);
-    GameManager::Instance().GameLoose(0);
+    LoseLevel(LossCause::TimeOut);
   }
 }
 
 void VKT_GameController::Coin(int PickCoins) {
-  CoinsCount += PickCoins;
+  CoinsCount = addCoins(CoinsCount, PickCoins);
   if (engine::Text* text = CoinsCollect.get()) text->text = std::to_string(CoinsCount);
 }
 
 // ---------------------------------------------------------------------------
 // Outcome
 
+void VKT_GameController::LoseLevel(LossCause cause) {
+  pendingCause_ = cause;
+  GameManager::Instance().GameLoose(0);
+  pendingCause_ = LossCause::Unknown;
+}
+
 void VKT_GameController::OnLevelCheck(int /*reasonIndex*/) {
+  // One run has one outcome: whatever arrives after it is only logged.
+  const RunOutcome outcome = isLost() ? RunOutcome::Failed : RunOutcome::Completed;
+  if (!run_.decide(outcome, pendingCause_)) {
+    engine::log::warning(std::string("VKT_GameController: the level already has its outcome; a ") +
+                         (outcome == RunOutcome::Failed ? "loss" : "completion") +
+                         " after it is ignored");
+    return;
+  }
   if (GameManager::Instance().Objectives == 0) {
     DisableAudio();
     startRoutine(OnLevelStatus());
@@ -136,45 +185,36 @@ void VKT_GameController::playLevelComplete() {
 engine::Routine VKT_GameController::OnLevelStatus() {
   cancelInvoke();
   show(SFX_Elements.CountDown, false);
-  const bool parking = mode() == CurrentMode::ParkingMode;
 
-  if (!isLost()) {
-    setChaseCameraActive(false);
-    showEndView();
-    co_await engine::WaitSeconds{0.5};
-    playLevelComplete();
-    if (parking) co_await engine::WaitSeconds{1.5};
-    if (iscompleted) co_return;  // a second completion ends here
-    co_await engine::WaitSeconds{GameWinDelay};
-    iscompleted = true;
-    show(player, false);
-    if (ads::VKT_AdsManager::IsRewardedInterstitialAvailable() &&
-        remoteBool(config::AD_Placeholders::IsRewardedInterstitial)) {
-      StartCountdownPanel();
-    } else {
-      startRoutine(CompleteMethod());
-    }
+  if (run_.outcome() == RunOutcome::Failed) {
+    co_await modePart().Lost();
     co_return;
   }
-
-  if (parking) {
-    if (remoteBool(config::AD_Placeholders::Revive) &&
-        ads::VKT_AdsManager::IsRewardedInterstitialAvailable()) {
-      ReviveCountdownPanel();
-      co_return;
-    }
-    setChaseCameraActive(false);
-    showEndView();
-    co_await engine::WaitSeconds{4};
-    startRoutine(DelayFail());
-    co_return;
+  setChaseCameraActive(false);
+  showEndView();
+  co_await engine::WaitSeconds{0.5};
+  playLevelComplete();
+  if (const float pause = modePart().completionPause(); pause > 0) {
+    co_await engine::WaitSeconds{pause};
   }
-
-  co_await engine::WaitSeconds{GameLooseDelay};
-  startRoutine(DelayFail());
+  if (iscompleted) co_return;  // a second completion ends here
+  co_await engine::WaitSeconds{GameWinDelay};
+  iscompleted = true;
+  show(player, false);
+  if (ads::VKT_AdsManager::IsRewardedInterstitialAvailable() &&
+      remoteBool(config::AD_Placeholders::IsRewardedInterstitial)) {
+    StartCountdownPanel();
+  } else {
+    startRoutine(CompleteMethod());
+  }
 }
 
 engine::Routine VKT_GameController::CompleteMethod() {
+  if (run_.outcome() != RunOutcome::Completed || !run_.openResult()) {
+    engine::log::warning("VKT_GameController: the completion panel is already open or the level "
+                         "is not completed; CompleteMethod does nothing");
+    co_return;
+  }
   UpdateLevel();
   config::LogProgressionEvent(services::ProgressionStatus::Complete);
   if (currentLevel == PlayableLevels) {
@@ -219,7 +259,13 @@ void VKT_GameController::UpdateLevel() {
 }
 
 engine::Routine VKT_GameController::DelayFail() {
+  if (run_.outcome() != RunOutcome::Failed || !run_.openResult()) {
+    engine::log::warning("VKT_GameController: the failure panel is already open or the level is "
+                         "not lost; DelayFail does nothing");
+    co_return;
+  }
   config::LogProgressionEvent(services::ProgressionStatus::Fail);
+  if (engine::Text* reason = FailReasonText.get()) reason->text = std::string(lossText(run_.lossCause()));
   show(Game_Elements.LevelFailed, true);
   levelEvent("_fail", "failed");
   co_await engine::WaitRealtime{2};
@@ -235,13 +281,7 @@ void VKT_GameController::TrollyObjectFalling() {
     show(Game_Elements.ObjectFallingWarning, true);
     invoke("HideObjectFallingWarning", 2);
   }
-  if (ObjectCount < kFallenLoadsLost) return;
-  if (mode() == CurrentMode::OpenWorld) {
-    // open world: the running transport challenge fails (ChallangeFailed) unless it is over.
-    return;
-  }
-  show(Controlls, false);
-  GameManager::Instance().GameLoose(0);
+  if (ObjectCount >= kFallenLoadsLost) modePart().loadsLost();
 }
 
 void VKT_GameController::HideObjectFallingWarning() {
@@ -252,32 +292,25 @@ void VKT_GameController::HideObjectFallingWarning() {
 // Pause and leaving the level
 
 void VKT_GameController::PauseGame() {
+  // Once the run has its outcome its own sequence holds the time.
+  if (!run_.pause()) return;
   ads::VKT_AdsManager::ShowInterstitial(config::AD_Placeholders::OnPause, true);
   engine().audio().setPaused(true);
-  // open world: during a racing challenge the race's own pause panel shows instead.
-  show(Game_Elements.PauseMenu, true);
+  modePart().showPausePanel(true);
   engine().setTimeScale(0);
 }
 
 void VKT_GameController::ResumeGame() {
+  if (!run_.paused()) return;
+  run_.resume();
   engine().setTimeScale(1);
   engine().audio().setPaused(false);
   ads::VKT_AdsManager::HideAdaptiveBanner();
   ads::VKT_AdsManager::ShowBanner();
-  // open world: during a racing challenge the race's own pause panel hides instead.
-  show(Game_Elements.PauseMenu, false);
+  modePart().showPausePanel(false);
 }
 
-void VKT_GameController::RetryLevel() {
-  if (mode() == CurrentMode::OpenWorld) {
-    // open world: the manager restarts the running mission.
-    engine().setTimeScale(1);
-    engine().audio().setPaused(false);
-    show(Game_Elements.PauseMenu, false);
-    return;
-  }
-  LoadScene(engine().activeScene().name());
-}
+void VKT_GameController::RetryLevel() { modePart().retry(); }
 
 void VKT_GameController::NextLevel() {
   GameManager& state = GameManager::Instance();

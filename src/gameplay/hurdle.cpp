@@ -22,10 +22,11 @@ void Hurdle::onCollisionEnter(const engine::Collision& /*collision*/) {
       sound->setActive(true);
     }
     if (engine::GameObject* controls = controller->Controlls.get()) controls->setActive(false);
+    controller->LoseLevel(LossCause::Crashed);
   } else {
     engine::log::warning("hurdle '" + gameObject().name() + "' was hit with no level controller");
+    GameManager::Instance().GameLoose(0);
   }
-  GameManager::Instance().GameLoose(0);
 }
 
 engine::Routine Hurdle::AnimateHit() {

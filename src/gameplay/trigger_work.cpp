@@ -13,6 +13,8 @@
 #include "gameplay/vkt_game_controller.h"
 #include "kits/vehicle/chase_camera.h"
 #include "kits/vehicle/vehicle_controller.h"
+#include "openworld/open_world_gameplay_manager.h"
+#include "openworld/player_manager.h"
 #include "state/game_manager.h"
 
 namespace game {
@@ -234,7 +236,12 @@ void TriggerWork::onCheckPoint() {
   playSound(CheckPoint);
   if (PickParticle) PickParticle->setActive(true);
   if (openWorld()) {
-    // PlayerRegistry: UpdateCurrentMissionSpawnPoint(PlayerSpawnposition) while a mission runs.
+    // During a mission it moves the mission's respawn point; it stays to re-arm.
+    const OpenWorld_GameplayManager* manager = OpenWorld_GameplayManager::Instance.get();
+    PlayerManager* players = PlayerManager::Instance.get();
+    if (manager && manager->isMissionStarted && players && PlayerSpawnposition) {
+      players->UpdateCurrentMissionSpawnPoint(*PlayerSpawnposition);
+    }
     return;
   }
   VKT_GameController* level = controller("the checkpoint");
@@ -334,7 +341,11 @@ void TriggerWork::onWater() {
   playSound(WaterSplashSound);
   if (openWorld()) return;
   setControlsActive(false);
-  GameManager::Instance().GameLoose(0);
+  if (VKT_GameController* level = VKT_GameController::instance.get()) {
+    level->LoseLevel(LossCause::FellOff);
+  } else {
+    GameManager::Instance().GameLoose(0);
+  }
 }
 
 void TriggerWork::onRoadWater(engine::Collider& other) {
@@ -403,8 +414,8 @@ void TriggerWork::onCoinsStunt() {
   if (CoinsPickParticles) CoinsPickParticles->setActive(true);
   if (CoinsToCollect == 0 || !openWorld()) {
     if (VKT_GameController* level = controller("the coins")) level->Coin(kCoinValue);
-  } else {
-    // OpenWorldManager: AddCoins(CoinsToCollect).
+  } else if (OpenWorld_GameplayManager* manager = OpenWorld_GameplayManager::Instance.get()) {
+    manager->AddCoins(CoinsToCollect);
   }
   setVolumeEnabled(false);
   setMeshVisible(false);
@@ -426,15 +437,18 @@ void TriggerWork::onChallangeCompleted() {
   if (flag) flag->setActive(false);
   if (isHunt) {
     if (animalProp) animalProp->setActive(false);
-    // OpenWorldManager: currentHuntTarget -= 1.
+    --OpenWorld_GameplayManager::currentHuntTarget;
   } else if (!justTrigger) {
     GameManager::Instance().dragIncrease = true;
   }
   invoke("ResetTriggers", kChallengeRearmSeconds);
-  // OpenWorldManager: show testDrivePoints when set.
-  // Garage: EnableRandomJeepsButton().
+  OpenWorld_GameplayManager* manager = OpenWorld_GameplayManager::Instance.get();
+  if (manager && manager->testDrivePoints) manager->testDrivePoints->setActive(true);
   invoke("EnableGarageButtonWithDelay", kChallengeRearmSeconds);
-  // OpenWorldManager: ShowAdOnMissionComplete().
+  // The mission ends through the manager's completion, with its reward and
+  // its guard against a second outcome; a hunt ends at its last target.
+  const bool moreTargets = isHunt && OpenWorld_GameplayManager::currentHuntTarget > 0;
+  if (manager && !moreTargets && !manager->isMissionOver) manager->ChallangeCompleted();
 }
 
 void TriggerWork::ResetTriggers() {

@@ -12,8 +12,10 @@
 #include "engine/time.h"
 #include "gameplay/brake_light_enable_disable.h"
 #include "gameplay/player_magnet.h"
+#include "gameplay/reposition_all.h"
 #include "gameplay/trolly.h"
 #include "kits/vehicle/vehicle_controller.h"
+#include "openworld/car_handler.h"
 
 namespace game {
 
@@ -229,9 +231,15 @@ GameObject& buildGroup(GameObject& trolley, const LoadKind& kind, const std::vec
                        const std::vector<Color>& colors = {}) {
   GameObject& group = trolley.createChild(kind.group);
   group.setActive(false);
+  // In the open world the load is put back on the bed whenever it is shown again.
+  // The pieces keep their own kinematic state meanwhile: a fresh load is
+  // already in place and drops onto the bed at once.
+  auto& reset = group.addComponent<RepositionAll>();
+  reset.ignoreKinamatic = true;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Color color = colors.empty() ? kind.color : colors[i % colors.size()];
-    addPiece(group, std::string(kind.group) + std::to_string(i + 1), pieces[i], kind, color);
+    reset.objectsToHandle.emplace_back(
+        addPiece(group, std::string(kind.group) + std::to_string(i + 1), pieces[i], kind, color));
   }
   return group;
 }
@@ -409,6 +417,7 @@ void addGameplayParts(GameObject& vehicle) {
                          "' has no rigid body on its root; it gets no trolley");
   }
   vehicle.addComponent<PlayerMagnetInstance>();
+  vehicle.addComponent<CarHandler>();
   if (GameObject* lights = vehicle.findChild("BrakeLights")) {
     lights->addComponent<BrakeLightEnableDisable>();
   } else {

@@ -35,19 +35,6 @@ engine::WaitUntil untilLoaded(std::shared_ptr<engine::AsyncOperation> load) {
   return engine::WaitUntil{[load = std::move(load)] { return load->isDone(); }};
 }
 
-const char* tableName(CurrentMode mode) {
-  switch (mode) {
-    case CurrentMode::CargoMode:
-      return "CargoLevels";
-    case CurrentMode::ParkingMode:
-      return "ParkingLevels";
-    case CurrentMode::Stunt:
-      return "StuntLevels";
-    default:
-      return "Levels";
-  }
-}
-
 }  // namespace
 
 VKT_GameController::VKT_GameController() {
@@ -115,6 +102,8 @@ VKT_GameController::VKT_GameController() {
   registerOperation("GiveFreeFuelWithInter", &C::GiveFreeFuelWithInter);
   registerOperation("RefillFuelForExtraCash", &C::RefillFuelForExtraCash);
   registerOperation("RefillFuelForAD", &C::RefillFuelForAD);
+  registerOperation("RefillFuelForCash", &C::RefillFuelForCash);
+  registerOperation("CloseFuelPanels", &C::CloseFuelPanels);
 }
 
 // ---------------------------------------------------------------------------
@@ -136,9 +125,11 @@ int VKT_GameController::remoteInt(config::AD_Placeholders key) {
 
 CurrentMode VKT_GameController::mode() { return GameManager::Instance().currentmode; }
 
-bool VKT_GameController::isLevelMode(CurrentMode mode) {
-  return mode == CurrentMode::CarrerMode || mode == CurrentMode::CargoMode ||
-         mode == CurrentMode::ParkingMode;
+ModePart& VKT_GameController::modePart() const {
+  if (!modePart_.part) {
+    modePart_.part = makeModePart(mode(), const_cast<VKT_GameController&>(*this));
+  }
+  return *modePart_.part;
 }
 
 std::string VKT_GameController::levelEventName(std::string_view suffix) {
@@ -157,29 +148,11 @@ void VKT_GameController::levelEvent(std::string_view suffix, std::string_view va
 }
 
 int VKT_GameController::levelSceneBuildIndex(CurrentMode mode, int level) {
-  switch (mode) {
-    case CurrentMode::CarrerMode:
-      return level + 4;
-    case CurrentMode::CargoMode:
-      return level + 34;
-    case CurrentMode::ParkingMode:
-      return level + 64;
-    default:
-      return -1;
-  }
+  return game::levelSceneBuildIndex(mode, level);
 }
 
 const std::vector<Level_Data>* VKT_GameController::modeTable() const {
-  switch (mode()) {
-    case CurrentMode::CarrerMode:
-      return &Levels;
-    case CurrentMode::CargoMode:
-      return &CargoLevels;
-    case CurrentMode::ParkingMode:
-      return &ParkingLevels;
-    default:
-      return nullptr;
-  }
+  return modePart().table();
 }
 
 const Level_Data* VKT_GameController::currentLevelData() const {
@@ -189,16 +162,9 @@ const Level_Data* VKT_GameController::currentLevelData() const {
 }
 
 void VKT_GameController::checkLevelInTable() {
-  const CurrentMode current = mode();
-  int size = 0;
-  if (const std::vector<Level_Data>* table = modeTable()) {
-    size = static_cast<int>(table->size());
-  } else if (current == CurrentMode::Stunt) {
-    size = static_cast<int>(StuntLevels.size());
-  } else {
-    return;
-  }
-  const std::string name = std::string("VKT_GameController: ") + tableName(current);
+  const int size = modePart().levelCount();
+  if (size < 0) return;
+  const std::string name = std::string("VKT_GameController: ") + modePart().tableName();
   if (size == 0) {
     engine::log::error(name + " is empty: level " + std::to_string(currentLevel) +
                        " has nothing to play");
@@ -268,6 +234,8 @@ void VKT_GameController::start() {
   GameManager& state = GameManager::Instance();
   state.setLevelController(*this, *this);
   currentLevel = state.CurrentLevel;
+  modePart_.part = makeModePart(state.currentmode, *this);
+  run_ = LevelRun{};
 
   state.GameStatus.reset();
   state.dragIncrease = false;
@@ -287,6 +255,38 @@ void VKT_GameController::start() {
     state.IsGameplayBack = false;
   }
   if (remoteBool(config::AD_Placeholders::IsGarageBtn)) show(Game_Elements.GarageButton, true);
+}
+
+// ---------------------------------------------------------------------------
+// The run's phase
+
+bool VKT_GameController::briefingUp() const {
+  for (const auto* panel :
+       {&Game_Elements.LoadingScreen, &Game_Elements.Objective, &Game_Elements.TutorialPanel}) {
+    if (*panel && (*panel)->activeSelf()) return true;
+  }
+  return false;
+}
+
+void VKT_GameController::advanceRun() {
+  switch (run_.phase()) {
+    case RunPhase::Loading:
+      if (levelBuilt_ && vehicleReady_) run_.advance(RunPhase::Briefing);
+      break;
+    case RunPhase::Briefing:
+      if (!briefingUp()) {
+        run_.advance(modePart().countsDown() && stuntStartAnim ? RunPhase::Countdown
+                                                               : RunPhase::Driving);
+      }
+      break;
+    case RunPhase::Countdown:
+      if (countdownShown_ && !(stuntStartAnim && stuntStartAnim->activeSelf())) {
+        run_.advance(RunPhase::Driving);
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -320,52 +320,11 @@ engine::Routine VKT_GameController::Init() {
   if (engine::GameObject* controller = engine().findIncludingInactive(kSfxController)) {
     FX_AudioSource = controller->findChild(kFxAudioSource);
   }
-
-  if (mode() != CurrentMode::OpenWorld) {
-    SpecifyCurrentLevel();
-    co_await initDelay;
-    if (mode() == CurrentMode::Stunt) {
-      if (currentLevel >= 1 && currentLevel <= static_cast<int>(StuntLevels.size())) {
-        startRoutine(SpawnStuntLevels(StuntLevels[currentLevel - 1]));
-      }
-    } else {
-      startRoutine(ActivateLevel());
-    }
-    co_await initDelay;
-    startRoutine(SpawnPlayer());
-    co_await initDelay;
-    LevelSpecificDecisions();
-    ads::VKT_AdsManager::ShowBanner();
-    if (config::RemoteConfigManager::Instance &&
-        currentLevel >= remoteInt(config::AD_Placeholders::RateUsLevel)) {
-      show(_rateUsManager, true);
-    }
-    levelEvent("start", "started");
-    co_await initDelay;
-    startRoutine(DelayTutPanel());
-    co_return;
-  }
-
-  kits::VehicleKitSettings& kit = kits::VehicleKitSettings::Instance();
-  kit.SetBehavior(3);
-  kit.selectedBehavior().highSpeedSteerAngleAtspeedMinimum = 30;
-  if (!SFX_Elements.BGMusicLoops.empty() && SFX_Elements.BGMusicLoops[0]) {
-    if (auto* music = SFX_Elements.BGMusicLoops[0]->getComponent<engine::AudioSource>()) {
-      music->volume = 0.3f;
-    }
-  }
-  show(Game_Elements.restartBtnPausePanel, false);
-  show(Game_Elements.UnlimitedTimeBox, false);
-  show(Game_Elements.LevelNo, false);
-  startRoutine(ActivateOpenWorldMode());
-  co_await initDelay;
-  startRoutine(SpawnPlayer());
-  co_await initDelay;
-  startRoutine(DelayTutPanel());
+  co_await modePart().Init();
 }
 
 engine::Routine VKT_GameController::ActivateLevel() {
-  const int buildIndex = levelSceneBuildIndex(mode(), currentLevel);
+  const int buildIndex = modePart().levelSceneBuildIndex(currentLevel);
   std::shared_ptr<engine::AsyncOperation> load =
       engine().loadSceneAsync(buildIndex, engine::LoadSceneMode::Additive);
   config::LogProgressionEvent(services::ProgressionStatus::Start);
@@ -377,8 +336,9 @@ engine::Routine VKT_GameController::ActivateLevel() {
   }
   co_await untilLoaded(load);
   co_await engine::WaitSeconds{2.5};
+  levelBuilt_ = true;
   if (prefs::has(engine().prefs(), PrefKeys::Tutorial)) show(Game_Elements.LoadingScreen, false);
-  if (mode() != CurrentMode::ParkingMode) show(Game_Elements.Objective, true);
+  if (modePart().showsObjective()) show(Game_Elements.Objective, true);
 
   // Every mode takes its time limit from the career table.
   if (Levels.empty()) {
@@ -444,6 +404,7 @@ engine::Routine VKT_GameController::SpawnStuntLevels(const LevelDataHandler& ass
     co_await engine::WaitRealtime{0.05};
   }
 
+  levelBuilt_ = true;
   if (prefs::has(engine().prefs(), PrefKeys::Tutorial)) show(Game_Elements.LoadingScreen, false);
   config::LogProgressionEvent(services::ProgressionStatus::Start);
 }
@@ -461,6 +422,7 @@ engine::Routine VKT_GameController::ActivateOpenWorldMode() {
   }
   co_await untilLoaded(load);
   co_await engine::WaitSeconds{2.5};
+  levelBuilt_ = true;
   if (prefs::has(engine().prefs(), PrefKeys::Tutorial)) show(Game_Elements.LoadingScreen, false);
   // From here the open world's manager runs the mode.
 }
@@ -468,149 +430,44 @@ engine::Routine VKT_GameController::ActivateOpenWorldMode() {
 engine::Routine VKT_GameController::SpawnPlayer() {
   co_await engine::WaitRealtime{1};
 
-  const CurrentMode current = mode();
-  GameManager& state = GameManager::Instance();
-  engine::GameObject* spawnPoint = nullptr;
-  const engine::GameObject* vehicleTemplate = nullptr;
-  bool fromGarage = false;
-  if (isLevelMode(current)) {
-    const Level_Data* level = currentLevelData();
-    if (!level) co_return;  // the empty table was logged at the level's start
-    spawnPoint = level->playerSpawnPoint.get();
-    vehicleTemplate = chooseTemplate(allPlayers, "allPlayers");
-  } else if (current == CurrentMode::Stunt) {
-    spawnPoint = StuntLevel.playerSpawnPoint.get();
-    vehicleTemplate = chooseTemplate(stuntPlayers, "stuntPlayers");
-  } else {
-    std::vector<engine::GameObject*> points;
-    for (const auto& point : openWorldSpawnPoints) {
-      if (point) points.push_back(point.get());
-    }
-    if (!points.empty()) {
-      spawnPoint = points[engine().random().range(0, static_cast<int>(points.size()))];
-    }
-    vehicleTemplate = chooseTemplate(openWorldPlayers, "openWorldPlayers");
-    fromGarage = state.isReturnedToGarageFromGameplay;
-  }
-  if (!spawnPoint && !fromGarage) {
-    engine::log::error(std::string("VKT_GameController: no spawn point for ") +
-                       std::string(toString(current)) + " level " + std::to_string(currentLevel) +
-                       "; nothing is spawned");
-    co_return;
-  }
+  ModePart& part = modePart();
+  const std::optional<SpawnPlace> place = part.spawnPlace();
+  if (!place) co_return;
+  const engine::GameObject* vehicleTemplate = chooseTemplate(part.vehicles(), part.vehiclesName());
   if (!vehicleTemplate) co_return;
-
-  if (fromGarage) {
-    state.isReturnedToGarageFromGameplay = false;
-    spawnPos = state.lastJeepPos + engine::Vec3{0, 2, 0};
-    spawnRot = state.lastJeepRot;
-  } else {
-    spawnPos = spawnPoint->transform().position();
-    spawnRot = spawnPoint->transform().rotation();
-  }
-  const engine::Ref<engine::GameObject> spawnPointRef(spawnPoint);
+  spawnPos = place->position;
+  spawnRot = place->rotation;
   player = &engine().instantiate(*vehicleTemplate, spawnPos, spawnRot);
   rb = player->getComponent<engine::Rigidbody>();
   attachToVehicle();
-  if (current == CurrentMode::OpenWorld) {
-    // The open world's manager releases the vehicle.
-    if (engine::Rigidbody* body = rb.get()) body->setKinematic(true);
-  }
+  part.placed();
 
   co_await engine::WaitRealtime{1};
   if (!player) co_return;
 
-  auto* vehicle = player->getComponent<kits::VehicleController>();
-  kits::ChaseCamera* camera = MainCamera.get();
-  auto towingTune = [&](const Level_Data* level, float torque) {
-    if (!level || !level->isTrollyLevel) return;
-    if (vehicle) vehicle->maxEngineTorque = torque;
-    if (camera) {
-      camera->TPSDistance = 8;
-      camera->TPSHeight = 2;
-    }
-  };
-  engine::Rigidbody* body = rb.get();
-  switch (current) {
-    case CurrentMode::CarrerMode:
-    case CurrentMode::CargoMode:
-      if (body) body->setKinematic(false);
-      towingTune(currentLevelData(), current == CurrentMode::CarrerMode ? 1800.0f : 1600.0f);
-      lastSpawnPoint = spawnPointRef;
-      setChaseCameraActive(true);
-      break;
-    case CurrentMode::ParkingMode:
-      if (body) body->setKinematic(false);
-      if (vehicle) {
-        vehicle->maxEngineTorque = 500;
-        vehicle->maxspeed = 15;
-        vehicle->highspeedsteerAngle = 25;
-      }
-      if (camera) {
-        camera->TPSDistance = 6.5f;
-        camera->TPSHeight = 2;
-      }
-      lastSpawnPoint = spawnPointRef;
-      setChaseCameraActive(true);
-      break;
-    case CurrentMode::Stunt:
-      if (body) body->setKinematic(false);
-      show(Game_Elements.NosBtn, true);
-      lastSpawnPoint = spawnPointRef;
-      setChaseCameraActive(false);
-      break;
-    case CurrentMode::OpenWorld:
-      lastSpawnPoint = spawnPointRef;
-      setChaseCameraActive(true);
-      break;
-  }
+  part.tuneVehicle(player->getComponent<kits::VehicleController>(), MainCamera.get());
+  lastSpawnPoint = place->point;
 
   if (player->childCount() > 6) {
     playerNosParticles = &player->child(6);
   } else {
     engine::log::warning("VKT_GameController: the vehicle has no nitrous particles (child 6)");
   }
+  vehicleReady_ = true;
 }
 
 engine::Routine VKT_GameController::DelayEnableStartCutScene() {
   co_await engine::WaitSeconds{3};
   show(stuntStartAnim, true);
+  countdownShown_ = true;
 }
 
 void VKT_GameController::LevelSpecificDecisions() {
-  const CurrentMode current = mode();
-  isTimerEnabled = current != CurrentMode::ParkingMode && current != CurrentMode::Stunt;
+  isTimerEnabled = modePart().timed();
   show(Game_Elements.Timer, isTimerEnabled);
-
-  kits::VehicleKitSettings& kit = kits::VehicleKitSettings::Instance();
-  if (isLevelMode(current)) {
-    if (const Level_Data* level = currentLevelData()) {
-      if (level->isRain) {
-        show(Rain, true);
-        show(SFX_Elements.RainBGMusicLoops, true);
-        engine().renderSettings() = RainySky;
-        show(DirectionalLight, false);
-        show(RainyDirectionalLight, true);
-      }
-      if (level->isWind) {
-        show(WindParticle, true);
-        engine().renderSettings() = RainySky;
-      }
-      if (level->isThunderStorm) show(ThunderEffect, true);
-    }
-    kit.SetBehavior(0);
-  } else if (current == CurrentMode::Stunt) {
-    engine().renderSettings() = RainySky;
-    show(ThunderEffect, false);
-    const auto& music = SFX_Elements.BGMusicLoops;
-    for (std::size_t i = 0; i < music.size() && i < 3; ++i) show(music[i], i == 2);
-    startRoutine(DelayEnableStartCutScene());
-    kit.SetBehavior(3);
-    kit.selectedBehavior().highSpeedSteerAngleAtspeedMinimum = 100;
-    show(Game_Elements.radioBtn, true);
-    show(Game_Elements.hud, false);
-  }
-
+  // The unlimited-time offer stands beside the timer.
+  show(Game_Elements.unlimitedTimeBtn, isTimerEnabled);
+  modePart().levelSpecificDecisions();
   if (isTimerEnabled) {
     GameTimer();
     invokeRepeating("GameTimer", 1, 1);

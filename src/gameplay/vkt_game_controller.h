@@ -7,7 +7,8 @@
 // reset, tutorial) and the rewarded offers that interrupt an outcome.
 //
 // One per gameplay scene, reachable as VKT_GameController::instance while it
-// lives. Scene data fills the settings below; the run-time state starts from
+// lives. What differs by mode is in its mode part (gameplay/modes/), made at
+// the start for the current mode. Scene data fills the settings below; the run-time state starts from
 // its defaults with every scene load, so a retry starts the level afresh.
 //
 // The scene is expected to hold an object "SFXController": the one-shot
@@ -24,6 +25,7 @@
 // called directly.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,8 @@
 #include "engine/routine.h"
 #include "engine/ui.h"
 #include "gameplay/level_data.h"
+#include "gameplay/level_run.h"
+#include "gameplay/modes/mode_part.h"
 #include "kits/vehicle/chase_camera.h"
 #include "kits/vehicle/vehicle_events.h"
 #include "state/current_mode.h"
@@ -94,6 +98,7 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   engine::Ref<engine::GameObject> rewardedInterSuccessPopUp;
   engine::Ref<engine::Text> CountdownText;
   engine::Ref<engine::AudioSource> NosSfx;
+  engine::Ref<engine::Text> FailReasonText;  // the failure panel's line that says why
 
   // --- Run-time state ---
   int currentLevel = 1;
@@ -128,6 +133,8 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   void onDisable() override;
   void start() override;
   void update() override;
+  // Hands the vehicle the game state's driving conditions before its step.
+  void fixedUpdate() override;
 
   // --- Level setup ---
   void InitializeGame();
@@ -206,6 +213,9 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   void GiveFreeFuelWithInter();
   void RefillFuelForExtraCash();
   void RefillFuelForAD();
+  // The station's refill for coins (the open world's RefillFuelForCash).
+  void RefillFuelForCash();
+  void CloseFuelPanels();
   // Swaps the vehicle for the open world's test vehicle `index` (of openWorldPlayers).
   void ReSpawnTestVehicle(int index);
   // Hide the boxes of the time rewards (5 s and 2 s after them) and the medium rectangle.
@@ -245,21 +255,40 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   // -1 for the modes without level scenes.
   static int levelSceneBuildIndex(CurrentMode mode, int level);
 
+  // The phase of this run of the level (gameplay/level_run.h).
+  const LevelRun& levelRun() const { return run_; }
+  // Loses the level for `cause`, which the failure panel names; the loss
+  // itself is GameManager's GameLoose(0), refused once the run has its outcome.
+  void LoseLevel(LossCause cause);
+  bool HasOutcome() const override { return run_.decided(); }
+  // CoinsCount, doubled at most once per level (saturating).
+  int LevelCoins() const override { return CoinsCount; }
+  bool DoubleLevelCoins() override;
+  bool LevelCoinsDoubled() const override { return coinsDoubled_; }
+
+  // The part of the mode being played, made at the start (or at the first
+  // question before it) for GameManager's current mode.
+  ModePart& modePart() const;
+
+  // --- For the mode parts ---
+  static void show(const engine::Ref<engine::GameObject>& object, bool active);
+  static bool remoteBool(config::AD_Placeholders key);
+  static int remoteInt(config::AD_Placeholders key);
+  // An analytics event named mode + "_level_" + GameManager.CurrentLevel +
+  // suffix (e.g. "CarrerMode_level_3complete"), its parameter named alike.
+  static void levelEvent(std::string_view suffix, std::string_view value);
+  void setChaseCameraActive(bool active);
+  // The vehicle's first child: the view that replaces the chase camera at the end.
+  void showEndView();
+
  private:
   // Timer_txt shows LevelTime as mm:ss.
   void ShowLevelTime();
   engine::Routine LoadSceneRoutine(std::string sceneName);
   void HideObjectFallingWarning();
 
-  static void show(const engine::Ref<engine::GameObject>& object, bool active);
-  static bool remoteBool(config::AD_Placeholders key);
-  static int remoteInt(config::AD_Placeholders key);
   static CurrentMode mode();
-  static bool isLevelMode(CurrentMode mode);
-  // mode + "_level_" + GameManager.CurrentLevel + suffix, e.g. "CarrerMode_level_3complete".
   static std::string levelEventName(std::string_view suffix);
-  // An analytics event whose parameter is named like the event.
-  static void levelEvent(std::string_view suffix, std::string_view value);
   // Brings currentLevel inside the mode's table (level 1 when outside it).
   void checkLevelInTable();
   // The template at the current vehicle index of `templates`; index 0 when
@@ -268,10 +297,19 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
                                            const char* listName) const;
   // Points the chase camera and the on-screen controls at the spawned vehicle.
   void attachToVehicle();
-  void setChaseCameraActive(bool active);
-  // The vehicle's first child: the view that replaces the chase camera at the end.
-  void showEndView();
   void playLevelComplete();
+  // Moves the run on as the level gets ready and the briefing panels go.
+  void advanceRun();
+  // The loading screen, the objective or the tutorial is up.
+  bool briefingUp() const;
+
+  mutable ModePartSlot modePart_;
+  LevelRun run_;
+  LossCause pendingCause_ = LossCause::Unknown;
+  bool levelBuilt_ = false;    // the level's scene or pieces are in place
+  bool vehicleReady_ = false;  // the vehicle is spawned and tuned
+  bool countdownShown_ = false;
+  bool coinsDoubled_ = false;
 
   kits::ProcessEvent::Handle damageSubscription_ = 0;
   kits::ProcessEvent::Handle repairSubscription_ = 0;

@@ -17,6 +17,30 @@ void QualitySettings::SetQualityLevel(int index) {
   level_ = index;
 }
 
+engine::RenderQuality QualitySettings::LookOf(int level) {
+  engine::RenderQuality look;
+  switch (level) {
+    case 0:
+      look.viewDistance = 150;
+      look.shadows = false;
+      look.particleShare = 1.0f / 3;
+      look.coarsePixels = 64;
+      look.lodDistanceScale = 0.5f;
+      break;
+    case 1:
+      look.viewDistance = 300;
+      look.particleShare = 2.0f / 3;
+      look.coarsePixels = 40;
+      look.lodDistanceScale = 0.75f;
+      break;
+    default:
+      break;
+  }
+  return look;
+}
+
+void QualitySettings::Apply(engine::Engine& engine) { engine.renderQuality() = LookOf(level_); }
+
 void DeviceHandler::awake() {
   if (DeviceHandler* existing = instance.get(); existing && existing != this) {
     engine().destroy(gameObject());
@@ -32,6 +56,7 @@ void DeviceHandler::start() {
   if (instance.get() != this) return;
   const int memory = engine().app().systemMemorySizeMb();
   QualitySettings::SetQualityLevel(QualityForMemory(memory));
+  QualitySettings::Apply(engine());
   deviceinfo = DeviceForMemory(memory);
 }
 

@@ -7,6 +7,11 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/render.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace menus {
 
@@ -19,6 +24,13 @@ class QualitySettings {
   static int GetQualityLevel() { return level_; }
   // Values outside 0..2 are refused with a warning.
   static void SetQualityLevel(int index);
+  // What each level draws: low sees 150 m with no shadows and a third of the
+  // particles, medium 300 m with shadows and two thirds, high all of it.
+  // Both coarsen small round shapes and switch meshes to their coarser looks
+  // sooner.
+  static engine::RenderQuality LookOf(int level);
+  // Gives `engine`'s front end the look of the current level.
+  static void Apply(engine::Engine& engine);
   // Back to the default level (tests and tools).
   static void ResetProcessState() { level_ = kDefaultLevel; }
 

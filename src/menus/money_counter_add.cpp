@@ -1,6 +1,7 @@
 #include "menus/money_counter_add.h"
 
 #include <cmath>
+#include <cstdint>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -8,7 +9,8 @@
 #include "ads/vkt_ads_manager.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "gameplay/vkt_game_controller.h"
+#include "state/coins.h"
+#include "state/game_manager.h"
 #include "state/save_data.h"
 #include "state/save_load.h"
 
@@ -16,7 +18,7 @@ namespace menus {
 
 namespace {
 
-game::VKT_GameController* controller() { return game::VKT_GameController::instance.get(); }
+game::LevelController* controller() { return game::GameManager::Instance().levelController(); }
 game::SaveData* record() { return game::SaveData::Instance.get(); }
 
 // Numbers in log lines: "-1", "0.05", "nan".
@@ -35,14 +37,15 @@ MoneyCounterAdd::MoneyCounterAdd() {
 }
 
 void MoneyCounterAdd::onEnable() {
-  game::VKT_GameController* level = controller();
+  game::LevelController* level = controller();
   game::SaveData* save = record();
   if (save && level) {
-    save->Coins += levelCompleteReward + level->CoinsCount;
+    save->Coins = game::addCoins(
+        save->Coins, static_cast<std::int64_t>(levelCompleteReward) + level->LevelCoins());
     game::VKT_SaveLoad::SaveProgress();
   }
   addCointList.clear();
-  if (level) addCointList.push_back(level->CoinsCount);
+  if (level) addCointList.push_back(level->LevelCoins());
   addCointList.push_back(levelCompleteReward);
   addCointList.push_back(save ? save->Coins : 0);
   firstText_ = level ? kPickedUpText : kRewardText;
@@ -53,12 +56,16 @@ void MoneyCounterAdd::onEnable() {
 void MoneyCounterAdd::update() {
   engine::GameObject* button = doublecoinbtn.get();
   if (!button) return;
-  const bool offered = !m_doubleCoins && ads::VKT_AdsManager::IsRewardedVideoAvailable();
+  const game::LevelController* level = controller();
+  const bool offered = !m_doubleCoins && !(level && level->LevelCoinsDoubled()) &&
+                       ads::VKT_AdsManager::IsRewardedVideoAvailable();
   if (button->activeSelf() != offered) button->setActive(offered);
 }
 
 void MoneyCounterAdd::DoubleReward() {
-  if (ads::VKT_AdsManager::IsRewardedVideoAvailable()) {
+  const game::LevelController* level = controller();
+  const bool doubledAlready = rewardDoubled_ || (level && level->LevelCoinsDoubled());
+  if (!doubledAlready && ads::VKT_AdsManager::IsRewardedVideoAvailable()) {
     const engine::Ref<MoneyCounterAdd> self(this);
     ads::VKT_AdsManager::ShowRewardedVideo([self] {
       if (MoneyCounterAdd* panel = self.get()) panel->RewardedVideoCompleted();
@@ -69,16 +76,20 @@ void MoneyCounterAdd::DoubleReward() {
 }
 
 void MoneyCounterAdd::RewardedVideoCompleted() {
+  // The level's earnings are doubled once, whichever offer paid for it.
+  game::LevelController* level = controller();
+  const int pickedUp = level ? level->LevelCoins() : 0;
+  if (rewardDoubled_ || (level && !level->DoubleLevelCoins())) {
+    engine::log::warning("money counter on '" + gameObject().name() +
+                         "': the level's earnings are doubled already; nothing more is credited");
+    return;
+  }
+  rewardDoubled_ = true;
   addCointList.clear();
   const int reward = levelCompleteReward;
-  int pickedUp = 0;
-  if (game::VKT_GameController* level = controller()) {
-    pickedUp = level->CoinsCount;
-    level->CoinsCount *= 2;
-  }
-  levelCompleteReward *= 2;
+  levelCompleteReward = game::doubleCoins(levelCompleteReward);
   if (game::SaveData* save = record()) {
-    save->Coins += reward + pickedUp;
+    save->Coins = game::addCoins(save->Coins, static_cast<std::int64_t>(reward) + pickedUp);
     game::VKT_SaveLoad::SaveProgress();
   }
   engine().audio().setPaused(false);
@@ -101,7 +112,9 @@ engine::Routine MoneyCounterAdd::AddPlayerCoins() {
     co_await CountUp(addCointList[k], steps, firstText_ + static_cast<int>(k));
   }
   if (engine::GameObject* buttons = AllButton.get()) buttons->setActive(true);
-  if (game::VKT_GameController* level = controller()) ShowFigure(kPickedUpText, level->CoinsCount);
+  if (const game::LevelController* level = controller()) {
+    ShowFigure(kPickedUpText, level->LevelCoins());
+  }
   ShowFigure(kRewardText, levelCompleteReward);
   if (game::SaveData* save = record()) ShowFigure(kBalanceText, save->Coins);
   addCointList.clear();

@@ -5,7 +5,8 @@
 // figures up on its texts with a coin tick per step: the coins picked up, the
 // completion reward and the new balance. The panel's buttons appear when the
 // count ends. While a rewarded video is available the player may double the
-// level's earnings once.
+// level's earnings once, unless the level's coins were doubled already (the
+// rewarded interstitial of the completion); coin sums never wrap round.
 //
 // A count of an amount V over N steps shows V / N, 2 V / N, ... (integer
 // steps, the first at once, each later one after `rate` seconds) and then
@@ -13,7 +14,7 @@
 // 5 steps, each later one 30. Every pause is real time, so the panel counts
 // while the game is paused.
 //
-// Without a gameplay controller nothing is credited on opening and only the
+// The level is reached through GameManager's level controller. Without one nothing is credited on opening and only the
 // reward (first, in 5 steps, on its own text) and the balance are counted;
 // the picked-up coins' text is left as it is. Main thread only.
 
@@ -88,6 +89,7 @@ class MoneyCounterAdd : public engine::Behaviour<MoneyCounterAdd> {
   // coins' text, or the reward's when there is no controller.
   int firstText_ = kPickedUpText;
   bool warnedTexts_ = false;
+  bool rewardDoubled_ = false;  // this panel's video has paid out
 };
 
 }  // namespace menus

@@ -94,22 +94,26 @@ void PlayerProfileWindow::start() {
   if (engine::Text* preview = mainmenuPreview.get()) preview->text = name;
 }
 
-std::string PlayerProfileWindow::AvatarPicture(int index) const {
-  if (index < 0 || index >= static_cast<int>(avatarSelectBtns.size())) return "";
+const engine::Image* PlayerProfileWindow::AvatarImage(int index) const {
+  if (index < 0 || index >= static_cast<int>(avatarSelectBtns.size())) return nullptr;
   engine::Button* button = avatarSelectBtns[static_cast<std::size_t>(index)].get();
-  if (!button) return "";
-  auto* image = button->gameObject().getComponent<engine::Image>();
-  return image ? image->sprite : "";
+  return button ? button->gameObject().getComponent<engine::Image>() : nullptr;
+}
+
+void PlayerProfileWindow::CopyAvatar(int index, engine::Image* target) const {
+  const engine::Image* avatar = AvatarImage(index);
+  if (!avatar || !target) return;
+  target->sprite = avatar->sprite;
+  target->color = avatar->color;
 }
 
 void PlayerProfileWindow::ShowAvatar(int index) {
-  const std::string picture = AvatarPicture(index);
-  if (engine::Image* frame = previewAvatarFrame.get()) frame->sprite = picture;
-  if (engine::Image* menu = mainmenuPrev.get()) menu->sprite = picture;
+  CopyAvatar(index, previewAvatarFrame.get());
+  CopyAvatar(index, mainmenuPrev.get());
 }
 
 void PlayerProfileWindow::SelectAvatar(int index) {
-  if (engine::Image* frame = previewAvatarFrame.get()) frame->sprite = AvatarPicture(index);
+  CopyAvatar(index, previewAvatarFrame.get());
   game::SaveData* record = game::SaveData::Instance.get();
   if (!record) return;
   record->playerAvatarIndex = index;
@@ -132,8 +136,7 @@ void PlayerProfileWindow::Save() {
   record->playerName = typed;
   game::VKT_SaveLoad::SaveProgress();
   if (engine::Text* preview = mainmenuPreview.get()) preview->text = typed;
-  if (engine::Image* menu = mainmenuPrev.get())
-    menu->sprite = AvatarPicture(record->playerAvatarIndex);
+  CopyAvatar(record->playerAvatarIndex, mainmenuPrev.get());
   Helper::ShowMessage(info.get(), kNameSaved, kSavedColor, kMessageSeconds);
   setActive(messageText, false);
   invoke("CloseWindow", kCloseDelaySeconds);

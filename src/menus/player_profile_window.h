@@ -62,8 +62,11 @@ class PlayerProfileWindow : public engine::Behaviour<PlayerProfileWindow> {
   static std::string Trim(const std::string& text);
 
  private:
-  // The picture of avatar `index`, or "" when there is no such button.
-  std::string AvatarPicture(int index) const;
+  // The image of avatar button `index`, or nullptr when there is none.
+  const engine::Image* AvatarImage(int index) const;
+  // Draws avatar `index` in `target` as its button is drawn: the same
+  // picture in the same colour. No such avatar leaves `target` as it is.
+  void CopyAvatar(int index, engine::Image* target) const;
   void ShowAvatar(int index);
 };
 

@@ -83,6 +83,7 @@ void SettingsWindow::UpdateUI() {
 
 void SettingsWindow::SetGraphicsQuality(int index) {
   QualitySettings::SetQualityLevel(index);
+  QualitySettings::Apply(engine());
   game::prefs::set(engine().prefs(), game::PrefKeys::GRAPHICS_QUALITY, index);
   UpdateUI();
 }

@@ -1,5 +1,6 @@
 #include "menus/vkt_daily_rewards.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include "engine/animation.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "state/coins.h"
 #include "state/save_data.h"
 #include "state/save_load.h"
 
@@ -175,9 +177,22 @@ void VKT_DailyRewards::CheckForAvailebleReward() {
       isRewardAvailable = false;
       return;
     }
+    if (*last > now) {
+      // The clock was set back past the last claim. The claim counts as made
+      // now, so the next day opens a whole day from here: never sooner, and
+      // the calendar is not stuck until the clock catches up.
+      engine::log::warning("daily rewards: the last claim (" + data.lastRewardClaimTime +
+                           ") lies after the clock's " + FormatClaimTime(now) +
+                           "; counting it as made now");
+      record->dailyRewardsData.lastRewardClaimTime = FormatClaimTime(now);
+      game::VKT_SaveLoad::SaveProgress();
+      isRewardAvailable = false;
+      return;
+    }
     // The whole days of the elapsed time, cut towards zero.
     dayHasPassed = duration_cast<days>(now - *last).count() > 0;
   }
+  if (dayHasPassed) StartOverWhenAllClaimed();
 
   for (std::size_t i = 0; i < data.rewards.size(); ++i) {
     const int index = static_cast<int>(i);
@@ -198,6 +213,25 @@ void VKT_DailyRewards::CheckForAvailebleReward() {
   isRewardAvailable = dayHasPassed;
 }
 
+void VKT_DailyRewards::StartOverWhenAllClaimed() {
+  game::SaveData* record = game::SaveData::Instance.get();
+  if (!record || rewards.empty()) return;
+  auto& saved = record->dailyRewardsData.rewards;
+  const bool allClaimed = !saved.empty() && std::all_of(saved.begin(), saved.end(),
+                                                        [](const auto& d) { return d.isClaimed; });
+  if (!allClaimed) return;
+  // The whole calendar was claimed: the next day starts it over at day 1.
+  for (VKT_RewardItem& reward : rewards) {
+    reward.claimed = false;
+    if (engine::GameObject* card = reward.rewardUiObject.get()) {
+      if (card->childCount() > 3) card->child(3).setActive(false);
+    }
+  }
+  for (auto& day : saved) day.isClaimed = false;
+  currentRewardDay = 0;
+  game::VKT_SaveLoad::SaveProgress();
+}
+
 void VKT_DailyRewards::PaintCard(int index, const std::string& sprite,
                                  const std::optional<engine::Color>& color) {
   if (index < 0 || index >= static_cast<int>(rewards.size())) return;
@@ -211,8 +245,6 @@ void VKT_DailyRewards::PaintCard(int index, const std::string& sprite,
 
 void VKT_DailyRewards::UpdateUi() {
   if (isDebug) setActive(debugPanel, true);
-  // A claim still waiting to be stored is dropped here.
-  stopAllRoutines();
   game::SaveData* record = game::SaveData::Instance.get();
   if (!record) return;  // the claim button keeps its scene state
   ShowBalance(record->Coins);
@@ -244,13 +276,18 @@ void VKT_DailyRewards::ClaimReward() {
                        " to claim (the calendar has " + std::to_string(rewards.size()) + " days)");
     return;
   }
+  if (!isRewardAvailable) {
+    engine::log::info("daily rewards: day " + std::to_string(currentRewardDay + 1) +
+                      " is not on offer yet; nothing claimed");
+    return;
+  }
   VKT_RewardItem& reward = rewards[static_cast<std::size_t>(currentRewardDay)];
   game::SaveData* record = game::SaveData::Instance.get();
 
   switch (reward.rewardType) {
     case RewardType::COINS:
       if (record) {
-        record->Coins += static_cast<int>(reward.rewardAmount);
+        record->Coins = game::addCoins(record->Coins, static_cast<std::int64_t>(reward.rewardAmount));
         ShowBalance(record->Coins);
       }
       setActive(rewardCollectPanel, true);
@@ -279,10 +316,16 @@ void VKT_DailyRewards::ClaimReward() {
       break;
   }
 
+  // The claim is stored at once, with its time, so no refresh or second
+  // press can offer the same day again.
   reward.claimed = true;
+  isRewardAvailable = false;
+  if (record) record->dailyRewardsData.lastRewardClaimTime = FormatClaimTime(Now());
+  LocalSaveDailyRewardsData();
   SetClaimButton(false);
   ShowRewardCollectPanel(reward);
-  startRoutine(delayClaim());
+  stopRoutine(recheck_.handle);
+  recheck_.handle = startRoutine(delayClaim());
 }
 
 void VKT_DailyRewards::ShowRewardCollectPanel(const VKT_RewardItem& reward) {
@@ -297,11 +340,6 @@ void VKT_DailyRewards::ShowRewardCollectPanel(const VKT_RewardItem& reward) {
 }
 
 engine::Routine VKT_DailyRewards::delayClaim() {
-  co_await engine::WaitRealtime{kClaimStoreDelaySeconds};
-  if (game::SaveData* record = game::SaveData::Instance.get()) {
-    record->dailyRewardsData.lastRewardClaimTime = FormatClaimTime(Now());
-  }
-  LocalSaveDailyRewardsData();
   co_await engine::WaitRealtime{kClaimRecheckDelaySeconds};
   CheckForAvailebleReward();
   OnRewardClaim.invoke();

@@ -2,6 +2,10 @@
 // The daily-reward calendar of the main menu: one reward per day, claimed in
 // order, the next one at least a whole day (24 hours on the local clock)
 // after the last claim. A reward is coins or, on the seventh day, a vehicle.
+// A claim is stored (day and time) the moment it is made, so a day is paid
+// once whatever the player refreshes. A last claim that lies in the future
+// (the clock was set back) counts as made now. A day after the whole
+// calendar was claimed, it starts over at day 1.
 //
 // Which days are claimed and when the last claim was made are kept in the
 // progress record (SaveData::dailyRewardsData); the claim time is text in the
@@ -72,8 +76,7 @@ class VKT_DailyRewards : public engine::Behaviour<VKT_DailyRewards> {
  public:
   // The day whose PLAYER reward is granted (the seventh).
   static constexpr int kVehicleRewardDay = 6;
-  static constexpr double kClaimStoreDelaySeconds = 1.0;    // real time, press to store
-  static constexpr double kClaimRecheckDelaySeconds = 1.0;  // real time, store to re-check
+  static constexpr double kClaimRecheckDelaySeconds = 1.0;  // real time, claim to re-check
 
   // --- Settings (scene data) ---
   bool isDebug = false;  // debugNowTime instead of the clock; shows debugPanel
@@ -93,7 +96,7 @@ class VKT_DailyRewards : public engine::Behaviour<VKT_DailyRewards> {
   engine::Ref<engine::Button> claimBtn;  // its object may carry an engine::Animation
   engine::Ref<engine::Text> MainMenuCoins;
   engine::Ref<engine::Text> Coins;
-  engine::UiEvent<> OnRewardClaim;  // after every claim is stored and re-checked
+  engine::UiEvent<> OnRewardClaim;  // after every claim, once it is re-checked
 
   // --- Run-time state ---
   int currentRewardDay = 0;  // index of the day to claim next
@@ -125,10 +128,15 @@ class VKT_DailyRewards : public engine::Behaviour<VKT_DailyRewards> {
 
  private:
   engine::Routine delayClaim();
+  // A day after the whole calendar was claimed: every day unclaimed again,
+  // day 1 next (stored).
+  void StartOverWhenAllClaimed();
   LocalTime Now() const;
   void ShowBalance(int coins);
   void SetClaimButton(bool pressable);
   void PaintCard(int index, const std::string& sprite, const std::optional<engine::Color>& color);
+
+  engine::OwnRoutine recheck_;
 };
 
 }  // namespace menus

@@ -94,6 +94,9 @@ engine::Routine VKT_LevelSelection::Init() {
   // The record loaded just now replaces the one taken before it.
   saveDataInstance = game::SaveData::Instance;
   if (!CacheButtons()) co_return;
+  // The mode cards highlight the mode chosen last; its levels show as they
+  // are at once, not only after its card is pressed again.
+  ShowRememberedMode();
   co_await initDelay;
   game::GameManager::isTryJeep = false;
   ShowCoins();
@@ -276,17 +279,35 @@ void VKT_LevelSelection::ModeSelect(int modeno) {
   }
   if (card) {
     game::prefs::set(engine().prefs(), game::PrefKeys::modeSelectedLast, card->storedValue);
-    state.currentmode = card->mode;
-    const std::vector<bool>* completed =
-        saveDataInstance ? saveDataInstance->completedLevels(card->mode) : nullptr;
-    // Every button but the last; the marker shows while the level is not completed.
-    for (int i = 0; i + 1 < static_cast<int>(LevelButtons.size()); ++i) {
-      const bool done = completed && i < static_cast<int>(completed->size()) && (*completed)[i];
-      SetPart(i, kNotCompletedMarker, !done);
-    }
+    ShowModeLevels(*card);
+  } else {
+    LevelsInit();
+  }
+  ads::VKT_AdsManager::ShowInterstitial(config::AD_Placeholders::LevelSelection, false);
+}
+
+void VKT_LevelSelection::ShowModeLevels(const ModeCard& card) {
+  game::GameManager::Instance().currentmode = card.mode;
+  const std::vector<bool>* completed =
+      saveDataInstance ? saveDataInstance->completedLevels(card.mode) : nullptr;
+  // Every button but the last; the marker shows while the level is not completed.
+  for (int i = 0; i + 1 < static_cast<int>(LevelButtons.size()); ++i) {
+    const bool done = completed && i < static_cast<int>(completed->size()) && (*completed)[i];
+    SetPart(i, kNotCompletedMarker, !done);
   }
   LevelsInit();
-  ads::VKT_AdsManager::ShowInterstitial(config::AD_Placeholders::LevelSelection, false);
+}
+
+void VKT_LevelSelection::ShowRememberedMode() {
+  const engine::PreferenceStore& prefs = engine().prefs();
+  if (!game::prefs::has(prefs, game::PrefKeys::modeSelectedLast)) return;
+  const int stored = game::prefs::get(prefs, game::PrefKeys::modeSelectedLast);
+  for (const ModeCard& card : kModeCards) {
+    if (card.storedValue == stored && card.mode != game::CurrentMode::OpenWorld) {
+      ShowModeLevels(card);
+      return;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -320,6 +341,8 @@ void VKT_LevelSelection::StartLoading(const std::string& sceneName) {
 }
 
 engine::Routine VKT_LevelSelection::LevelStart(std::string sceneName) {
+  // The loading screen shows one ad: the medium rectangle takes the banner's turn.
+  ads::VKT_AdsManager::HideBanner();
   ads::VKT_AdsManager::ShowAdaptiveBanner();
   logEvent("levelselection_closed", "levelselection_clesed", "closed");
   const std::string modeName(game::toString(game::GameManager::Instance().currentmode));

@@ -130,6 +130,10 @@ class VKT_LevelSelection : public engine::Behaviour<VKT_LevelSelection> {
   engine::Routine LevelStart(std::string sceneName);
   engine::Routine GoBack();
   void StartLoading(const std::string& sceneName);
+  // Makes `card`'s mode current and shows its levels: completion markers and LevelsInit.
+  void ShowModeLevels(const ModeCard& card);
+  // ShowModeLevels for the level mode stored under "modeSelectedLast", if any.
+  void ShowRememberedMode();
   void AttachPlayHandlers(int position);
   void AttachVideoHandlers(int position);
   void AttachHandlers(int position, bool byVideo);

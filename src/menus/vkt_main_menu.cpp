@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/storage/prefs.h"
 #include "menus/coins_counter.h"
+#include "state/coins.h"
 #include "state/game_manager.h"
 #include "state/pref_keys.h"
 #include "state/save_load.h"
@@ -120,7 +121,13 @@ void VKT_MainMenu::InitializeUI() {
   if (saveDataInstance && showcases) {
     const int index = saveDataInstance->UnlockCar;
     if (index >= 0 && index < showcases->childCount()) {
-      showcases->child(index).setActive(true);
+      // A showcase that is also a menu model stays for DelayEnableCar, so
+      // the stage never shows another vehicle before the one driven.
+      engine::GameObject& showcase = showcases->child(index);
+      const bool menuModel = std::any_of(players.begin(), players.end(), [&](const auto& model) {
+        return model.get() == &showcase;
+      });
+      if (!menuModel) showcase.setActive(true);
     } else {
       engine::log::warning("main menu: no showcase for UnlockCar " + std::to_string(index));
     }
@@ -252,7 +259,7 @@ void VKT_MainMenu::ClaimButton(int i) {
     } else {
       const int row = i - 1;
       *record->achievement(i) = true;
-      record->Coins += valueAt(achievements.AchievementCoins, row, 0);
+      record->Coins = game::addCoins(record->Coins, valueAt(achievements.AchievementCoins, row, 0));
       setActive(entry(achievements.selectedImages, row), true);
       setActive(entry(achievements.claimButtons, row), false);
       setActive(entry(achievements.Blacklayer, row), true);
@@ -273,6 +280,8 @@ void VKT_MainMenu::PlayBtn() {
 }
 
 engine::Routine VKT_MainMenu::LoadScenes() {
+  // The loading screen shows one ad: the medium rectangle takes the banner's turn.
+  ads::VKT_AdsManager::HideBanner();
   ads::VKT_AdsManager::ShowAdaptiveBanner();
   co_await engine::WaitRealtime{kLoadSceneSeconds};
   engine().loadScene(game::toString(NextScene));
@@ -306,7 +315,7 @@ void VKT_MainMenu::ShowRewardedVideo() {
       menu->RewardVideoCompleted();
     } else if (game::SaveData::Instance) {
       // The menu went while the video played; the coins are still the player's.
-      game::SaveData::Instance->Coins += kCoinsByVideo;
+      game::SaveData::Instance->Coins = game::addCoins(game::SaveData::Instance->Coins, kCoinsByVideo);
       game::VKT_SaveLoad::SaveProgress();
     }
   });
@@ -314,7 +323,7 @@ void VKT_MainMenu::ShowRewardedVideo() {
 
 void VKT_MainMenu::RewardVideoCompleted() {
   if (game::SaveData::Instance) {
-    game::SaveData::Instance->Coins += kCoinsByVideo;
+    game::SaveData::Instance->Coins = game::addCoins(game::SaveData::Instance->Coins, kCoinsByVideo);
     game::VKT_SaveLoad::SaveProgress();
   }
   setActive(CongratulationPanel.get(), true);
@@ -363,7 +372,7 @@ void Store::ShowRewardedVideo() {
     if (Store* store = self.get()) {
       store->OnRewardEarned();
     } else if (game::SaveData::Instance) {
-      game::SaveData::Instance->Coins += kCoinsByVideo;
+      game::SaveData::Instance->Coins = game::addCoins(game::SaveData::Instance->Coins, kCoinsByVideo);
       game::VKT_SaveLoad::SaveProgress();
     }
   });
@@ -371,7 +380,7 @@ void Store::ShowRewardedVideo() {
 
 void Store::OnRewardEarned() {
   if (game::SaveData::Instance) {
-    game::SaveData::Instance->Coins += kCoinsByVideo;
+    game::SaveData::Instance->Coins = game::addCoins(game::SaveData::Instance->Coins, kCoinsByVideo);
     game::VKT_SaveLoad::SaveProgress();
   }
   setActive(CongratulationPanel.get(), true);

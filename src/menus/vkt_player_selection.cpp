@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/math.h"
 #include "menus/paint_table.h"
+#include "state/coins.h"
 #include "state/game_manager.h"
 #include "state/pref_keys.h"
 #include "state/save_load.h"
@@ -173,7 +174,9 @@ engine::Routine VKT_PlayerSelection::Init() {
     LocalSavePlayersData();
   }
   co_await initDelay;
-  if (!game::prefs::has(engine().prefs(), game::PrefKeys::FirstTimeColor)) {
+  // The first visit starts the vehicle on show in its factory colour, but a
+  // paint that was paid for is never undone by it.
+  if (!game::prefs::has(engine().prefs(), game::PrefKeys::FirstTimeColor) && !AnyCustomPaint()) {
     ChangeColor();
     ResetColor();
   }
@@ -196,22 +199,42 @@ engine::Routine VKT_PlayerSelection::DelayOff() {
   for (PlayerAttributes& player : Players) {
     if (kits::FlexibleColorPicker* fcp = picker(player)) hidePicker(*fcp);
   }
+  ShowSavedPaints();
+}
+
+bool VKT_PlayerSelection::AnyCustomPaint() {
   SaveData* data = record();
-  const engine::PreferenceStore& prefs = engine().prefs();
+  if (!data) return false;
   for (int i = 0; i < static_cast<int>(Players.size()); ++i) {
-    PlayerAttributes& player = Players[static_cast<std::size_t>(i)];
-    const bool* factory = data ? data->paintReset(i) : nullptr;
-    kits::FlexibleColorPicker* fcp = picker(player);
-    if (!fcp || !factory || *factory) {
-      SetBodyColor(i, player.Defcolor);
-      continue;
+    const bool* factory = data->paintReset(i);
+    if (factory && !*factory) return true;
+  }
+  return false;
+}
+
+engine::Color VKT_PlayerSelection::SavedPaint(int index) {
+  const PlayerAttributes& player = Players[static_cast<std::size_t>(index)];
+  SaveData* data = record();
+  const bool* factory = data ? data->paintReset(index) : nullptr;
+  kits::FlexibleColorPicker* fcp = picker(player);
+  if (!fcp || !factory || *factory) return player.Defcolor;
+  // The paint key holds what was paid for; a picker that was never shown
+  // has not restored it yet.
+  if (const PaintEntry* entry = paintEntry(index)) {
+    if (auto stored = engine::parseHtmlColor(engine().prefs().getString(entry->key)))
+      return *stored;
+  }
+  return fcp->color();
+}
+
+void VKT_PlayerSelection::ShowSavedPaints() {
+  for (int i = 0; i < static_cast<int>(Players.size()); ++i) {
+    const engine::Color paint = SavedPaint(i);
+    if (kits::FlexibleColorPicker* fcp = picker(Players[static_cast<std::size_t>(i)])) {
+      // A hidden picker stores nothing, so this only readies it for the next opening.
+      if (!fcp->gameObject().activeSelf()) fcp->SetColor(paint);
     }
-    // A picker that was never shown has not restored its colour yet: give it
-    // the stored one first, as its persistence would.
-    if (const PaintEntry* entry = paintEntry(i)) {
-      if (auto stored = engine::parseHtmlColor(prefs.getString(entry->key))) fcp->SetColor(*stored);
-    }
-    SetBodyColor(i, fcp->color());
+    SetBodyColor(i, paint);
   }
 }
 
@@ -348,6 +371,8 @@ void VKT_PlayerSelection::PlayLevels() {
 
 engine::Routine VKT_PlayerSelection::LoadScene(std::string sceneName) {
   setActive(Selection_UI.LoadingScreen, true);
+  // The loading screen shows one ad: the medium rectangle takes the banner's turn.
+  ads::VKT_AdsManager::HideBanner();
   ads::VKT_AdsManager::ShowAdaptiveBanner();
   logEvent("playerselection_closed", "closed");
   co_await engine::WaitRealtime{kLeaveSeconds};
@@ -374,7 +399,7 @@ void VKT_PlayerSelection::BuyCurrentPlayerWithCashPrice() {
     setActive(Selection_UI.NoEnougPanel, true);
     return;
   }
-  data->Coins -= player->cashPrice;
+  data->Coins = game::addCoins(data->Coins, -static_cast<std::int64_t>(player->cashPrice));
   player->Locked = false;
   engine::PreferenceStore& prefs = engine().prefs();
   if (current == 2) game::prefs::set(prefs, game::PrefKeys::PlayerJeep3, 1);
@@ -398,7 +423,7 @@ void VKT_PlayerSelection::ShowRewardedVideo() {
 
 void VKT_PlayerSelection::RewardVideoCompleted() {
   if (SaveData* data = record()) {
-    data->Coins += kCoinsByVideo;
+    data->Coins = game::addCoins(data->Coins, kCoinsByVideo);
     game::VKT_SaveLoad::SaveProgress();
   }
   setActive(Selection_UI.CongratulationPanel, true);
@@ -481,12 +506,14 @@ void VKT_PlayerSelection::ColorChangeRewarded() {
     // Hiding the picker stores its colour under the vehicle's paint key.
     if (kits::FlexibleColorPicker* fcp = picker(*player)) hidePicker(*fcp);
   }
-  setActive(Selection_UI.PlayLevelsBtn, true);
   setActive(Selection_UI.playerUI, true);
   if (SaveData* data = record()) {
     if (bool* factory = data->paintReset(current)) *factory = false;
   }
   save();
+  // The controls follow the lock state again: paint on a locked vehicle
+  // does not make it drivable.
+  UpdateUI();
 }
 
 void VKT_PlayerSelection::ResetColor() {
@@ -494,7 +521,9 @@ void VKT_PlayerSelection::ResetColor() {
   if (SaveData* data = record()) {
     if (bool* factory = data->paintReset(current)) *factory = true;
   }
-  game::prefs::remove(engine().prefs(), game::PrefKeys::FirstTimeColor);
+  // The mark goes with the last paid paint, so the first-visit reset can
+  // never take one that is still worn.
+  if (!AnyCustomPaint()) game::prefs::remove(engine().prefs(), game::PrefKeys::FirstTimeColor);
   if (player) {
     kits::FlexibleColorPicker* fcp = picker(*player);
     if (fcp) {
@@ -513,10 +542,18 @@ void VKT_PlayerSelection::ResetColor() {
 }
 
 void VKT_PlayerSelection::NoVideDisableColorPallete() {
-  ResetColor();
-  for (PlayerAttributes& player : Players) {
-    if (kits::FlexibleColorPicker* fcp = picker(player)) fcp->gameObject().setActive(false);
+  // Closing without a video drops only the colour being tried: every vehicle
+  // goes back to the paint it wears (a paid one stays), and each picker is
+  // set to it before it hides, so its persistence stores nothing new.
+  for (int i = 0; i < static_cast<int>(Players.size()); ++i) {
+    const engine::Color paint = SavedPaint(i);
+    if (kits::FlexibleColorPicker* fcp = picker(Players[static_cast<std::size_t>(i)])) {
+      fcp->setColor(paint);
+      hidePicker(*fcp);
+    }
+    SetBodyColor(i, paint);
   }
+  setActive(Selection_UI.playerUI, true);
 }
 
 }  // namespace menus

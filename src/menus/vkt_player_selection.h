@@ -179,6 +179,8 @@ class VKT_PlayerSelection : public engine::Behaviour<VKT_PlayerSelection> {
   void ColorChange();
   void ColorChangeRewarded();
   void ResetColor();
+  // Closes the pickers without a video: the colour being tried is dropped
+  // and every vehicle shows the paint it wears, a paid one included.
   void NoVideDisableColorPallete();
 
  private:
@@ -191,6 +193,12 @@ class VKT_PlayerSelection : public engine::Behaviour<VKT_PlayerSelection> {
   void RestartEffect(const engine::Ref<engine::GameObject>& effect);
   void SetBodyColor(int index, engine::Color color);
   PlayerAttributes* currentPlayer();
+  // Whether some vehicle wears a paid (custom) paint.
+  bool AnyCustomPaint();
+  // The paint vehicle `index` wears: factory, or the colour in its paint key.
+  engine::Color SavedPaint(int index);
+  // Every body in the paint it wears; hidden pickers are readied with it.
+  void ShowSavedPaints();
 
   engine::OwnRoutine loading_;
 };

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/log.h"
+#include "engine/storage/durable_file.h"
+#include "engine/storage/json_text.h"
 
 namespace services {
 namespace {
@@ -190,8 +191,8 @@ engine::Vec2 adPanelOffset(AdFormat format, AdPosition position) {
 AdNetworkSettings parseAdNetworkSettings(std::string_view text, std::string_view fileName,
                                          std::string_view network) {
   AdNetworkSettings settings;
-  const auto root = nlohmann::json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
+  nlohmann::json root;
+  if (!engine::parseJsonText(text, root) || !root.is_object()) {
     engine::log::error(std::string(fileName) + ": not a JSON object; using the default " +
                        std::string(network) + " ad network settings");
     return settings;
@@ -218,15 +219,13 @@ AdNetworkSettings parseAdNetworkSettings(std::string_view text, std::string_view
 
 AdNetworkSettings loadAdNetworkSettings(const std::filesystem::path& file,
                                         std::string_view network) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    engine::log::error(file.string() + ": cannot be read; using the default " +
-                       std::string(network) + " ad network settings");
+  std::string text, error;
+  if (engine::readFileBytes(file, text, &error) != engine::ReadStatus::Ok) {
+    engine::log::error(file.string() + ": cannot be read (" + (error.empty() ? "missing" : error) +
+                       "); using the default " + std::string(network) + " ad network settings");
     return {};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseAdNetworkSettings(text.str(), file.string(), network);
+  return parseAdNetworkSettings(text, file.string(), network);
 }
 
 // --- AdNetwork ---
@@ -270,6 +269,7 @@ void AdNetwork::update() {
     text->text = left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "";
   }
   if (engine::Button* button = closeButton_.get()) button->interactable = left <= 0;
+  if (autoClose_ && left <= 0) closeShownAd();
 }
 
 bool AdNetwork::drawFill(AdFormat format) {
@@ -295,6 +295,7 @@ bool AdNetwork::presentFullScreen(AdFormat format, const std::string& adUnitId,
   }
   const std::uint64_t id = nextSession_++;
   session_ = Session{id, format, now(), false, std::move(callbacks)};
+  shows_.push_back({format, adUnitId, now(), -1});
   buildOverlay(adUnitId);
   auto opened = session_->callbacks.opened;
   auto paid = session_->callbacks.paid;
@@ -330,6 +331,7 @@ bool AdNetwork::closeShownAd() {
   post(0, [closed = session_->callbacks.closed] {
     if (closed) closed();
   });
+  if (!shows_.empty()) shows_.back().closedAt = now();
   session_.reset();
   if (engine::GameObject* overlay = overlay_.get()) engine_.destroy(*overlay);
   overlay_.reset();

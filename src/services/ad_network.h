@@ -177,6 +177,15 @@ class AdBanner {
   engine::Ref<engine::GameObject> panel_;
 };
 
+// One full-screen ad as it was shown: when it opened and closed, in seconds
+// of the engine's real time (closedAt < 0 while it is still on show).
+struct FullScreenShow {
+  AdFormat format = AdFormat::Interstitial;
+  std::string adUnitId;
+  double shownAt = 0;
+  double closedAt = -1;
+};
+
 class AdNetwork {
  public:
   static constexpr int kFullScreenSortingOrder = 32000;
@@ -221,6 +230,11 @@ class AdNetwork {
   bool earnReward();
   // Reports a click on the shown ad (in the next frame).
   bool clickShownAd();
+  // True: the player closes every full-screen ad as soon as its close button
+  // works (long sessions that cannot know when an ad comes).
+  void setAutoClose(bool on) { autoClose_ = on; }
+  // Every full-screen ad shown so far, oldest first.
+  const std::vector<FullScreenShow>& shows() const { return shows_; }
 
   // --- Banner panels ---
   // A hidden panel for a banner or medium rectangle; replaces the unit's old one.
@@ -252,6 +266,8 @@ class AdNetwork {
   std::uint64_t nextSequence_ = 0;
   std::array<std::optional<bool>, kAdFormatCount> forcedFill_{};
   std::optional<Session> session_;
+  std::vector<FullScreenShow> shows_;
+  bool autoClose_ = false;
   std::uint64_t nextSession_ = 1;
   engine::Ref<engine::GameObject> overlay_;
   engine::Ref<engine::Text> countdown_;

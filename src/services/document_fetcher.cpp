@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/storage/durable_file.h"
+#include "engine/storage/json_text.h"
 
 namespace services {
 namespace {
@@ -88,35 +89,6 @@ bool parseNetworkAddress(std::string_view text, std::string_view scheme, Documen
   const std::size_t query = out.target.find('?');
   out.display = out.origin + out.target.substr(0, query);
   return true;
-}
-
-// Deepest nesting of arrays and objects, stopping early past `limit`.
-int nestingDepth(std::string_view text, int limit) {
-  int depth = 0;
-  int deepest = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > limit) return deepest;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
 }
 
 FetchedDocument failure(FetchStatus status, std::string error) {
@@ -334,12 +306,12 @@ FetchedDocument parseDocument(std::string text, const FetchLimits& limits) {
   if (text.size() > limits.maxBytes) {
     return failure(FetchStatus::TooLarge, "larger than " + sizeText(limits.maxBytes));
   }
-  if (nestingDepth(text, kMaxDocumentDepth) > kMaxDocumentDepth) {
+  if (engine::jsonNestingDepth(text, kMaxDocumentDepth) > kMaxDocumentDepth) {
     return failure(FetchStatus::Unreadable,
                    "nested deeper than " + std::to_string(kMaxDocumentDepth) + " levels");
   }
-  Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (document.is_discarded()) {
+  Json document;
+  if (!engine::parseJsonText(text, document, nullptr, kMaxDocumentDepth)) {
     return failure(FetchStatus::Unreadable, "not JSON (or not UTF-8)");
   }
   if (!document.is_object()) {

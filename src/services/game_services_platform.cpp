@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
+#include "engine/storage/json_text.h"
 
 namespace services {
 namespace {
@@ -36,8 +37,8 @@ std::string readPlayerId(const std::filesystem::path& file, std::string* problem
     case engine::ReadStatus::Ok:
       break;
   }
-  const auto json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_object()) {
+  nlohmann::json json;
+  if (engine::parseJsonText(text, json) && json.is_object()) {
     const auto member = json.find(kPlayerIdMember);
     if (member != json.end() && member->is_string() &&
         GameServicesPlatform::isValidPlayerId(member->get<std::string>())) {

@@ -53,6 +53,10 @@ void GameManager::GameLoose(int reasonIndex) {
     engine::log::warning("Game loose being called multiple times !");
     return;
   }
+  if (const LevelController* controller = levelController(); controller && controller->HasOutcome()) {
+    engine::log::warning("GameLoose: the level already has its outcome; the loss is ignored");
+    return;
+  }
   GameStatus = kLoose;
   if (auto* controller = levelController()) {
     controller->OnLevelCheck(reasonIndex);

@@ -13,10 +13,19 @@
 
 namespace game {
 
-// The gameplay scene's controller, told when a level is won (reason 0) or lost.
+// The gameplay scene's controller, told when a level is won (reason 0) or
+// lost, as the game state and the menus over a level see it.
 class LevelController {
  public:
   virtual void OnLevelCheck(int reasonIndex) = 0;
+  // The running level is already won or lost: a later loss is refused.
+  virtual bool HasOutcome() const { return false; }
+  // The coins picked up in the running level, which its completion panel credits.
+  virtual int LevelCoins() const { return 0; }
+  // Doubles them, at most once per level: false, and nothing changes, when
+  // they were doubled already.
+  virtual bool DoubleLevelCoins() { return false; }
+  virtual bool LevelCoinsDoubled() const { return false; }
 
  protected:
   ~LevelController() = default;
@@ -61,7 +70,8 @@ class GameManager {
 
   // An objective is done; every call completes the level (reason 0).
   void TaskComplete();
-  // The level is lost for `reasonIndex`; a second call while lost only logs.
+  // The level is lost for `reasonIndex`; a second call while lost, or a call
+  // once the level has its outcome, only logs.
   void GameLoose(int reasonIndex);
 
   // The gameplay controller registers itself when it is created; it reads as

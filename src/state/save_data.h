@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/storage/json_record.h"
@@ -67,6 +68,9 @@ struct SaveData {
   std::vector<bool> LevelMode2Completed = std::vector<bool>(kLevelsPerMode, false);  // cargo
   std::vector<bool> LevelMode4Completed = std::vector<bool>(kLevelsPerMode, false);  // parking
   std::vector<bool> LevelMode6Completed = std::vector<bool>(kLevelsPerMode, false);  // stunt
+  // Draw-line: the highest open level, 1-based, and the levels completed.
+  int LevelDrawLine = 1;
+  std::vector<bool> LevelDrawLineCompleted = std::vector<bool>(kLevelsPerMode, false);
 
   OFFROAD_RECORD(SaveData, onceTimeAnim, ProfileOneTime, Level, LevelMode2, LevelMode6, LevelMode4,
                  Coins, UnlockCar, playerAvatarIndex, playerName, players, dailyRewardsData,
@@ -74,7 +78,8 @@ struct SaveData {
                  isReset7, isReset8, isReset9, isReset10, isReset11, isReset12, CurrentPlayer,
                  Achievement1, Achievement2, Achievement3, Achievement4, Achievement5,
                  Achievement6, Achievement7, AchievementComplete, LevelCompleted,
-                 LevelMode2Completed, LevelMode4Completed, LevelMode6Completed)
+                 LevelMode2Completed, LevelMode4Completed, LevelMode6Completed, LevelDrawLine,
+                 LevelDrawLineCompleted)
 
   // The one record of this process, loaded by the first scene that finds the
   // game state uninitialised and shared by every later scene.
@@ -91,6 +96,19 @@ struct SaveData {
   // Pads with false or cuts each completion array to kLevelsPerMode entries;
   // returns whether anything had to change.
   bool normalizeLevelArrays();
+  // Brings every counter into its range: coins at least 0, each mode's
+  // highest unlocked level from 1 to kLevelsPerMode + 1 (all completed), the
+  // vehicle indices to a vehicle. Adds a line per change to `fixes`.
+  void clampToRanges(std::vector<std::string>& fixes);
 };
+
+// Reads stored text over `record` (members the text lacks keep their values),
+// keeping every member that reads: one of the wrong type or range keeps the
+// record's value and is described in `problems`. Then the completion arrays
+// are made kLevelsPerMode long and the counters brought into range, each
+// change described in `fixes`. Returns false, leaving the record unchanged,
+// only when the text is not a JSON object (*error says why).
+bool readSaveRecord(std::string_view text, SaveData& record, std::vector<std::string>& problems,
+                    std::vector<std::string>& fixes, std::string* error = nullptr);
 
 }  // namespace game

@@ -3,13 +3,17 @@
 //
 // The record is kept as indented JSON text in the preference key "Json" and
 // flushed to disk on every save. An older version kept it in the file
-// "SavedGame.json" of the data folder; that file is moved into the store once.
-// Every save writes a SHA-256 fingerprint of the record's progress fields;
-// nothing ever checks it.
+// "SavedGame.json" of the data folder; on a first start (no "Json" yet) that
+// file is moved into the store, and deleted only once the record is on disk.
+// Beside an existing record it is never applied: it is renamed to
+// "SavedGame.old-N.json". Every save writes a SHA-256 fingerprint of the
+// record's progress fields; nothing ever checks it.
 //
-// Stored text that cannot be read (not JSON, or members of the wrong type) is
-// kept in the data folder as "SavedGame.unreadable-N.json" (never
-// overwritten), logged, and the game goes on from a fresh record.
+// Stored text that cannot be read wholly (not JSON) or in part (members of
+// the wrong type or range) is kept in the data folder as
+// "SavedGame.unreadable-N.json" (kept_aside.h) and logged; the game keeps
+// every member that reads and defaults the others. Counters out of range are
+// brought into range (save_data.h).
 
 #include <filesystem>
 #include <string>

@@ -190,7 +190,7 @@ TEST_P(TouchRestarts, HidesTheCountdownAndWaitsTheWholeIdleTimeAgain) {
   frames(1);
   runFor(GetParam().touchAt);
   tap();
-  frames(1);  // the touch is seen in this frame
+  frames(2);  // the finger is down in one frame and lifts in the next
   EXPECT_FALSE(countdown.canv->activeSelf());
 
   EXPECT_EQ(framesShown(countdown, 20 - kFrame), 0);

@@ -285,6 +285,78 @@ TEST_F(AdsWrapperTest, TwoRewardNotificationsBeforeTheNextFrameRunTheCallbackOnc
   EXPECT_EQ(rewards, 1);
 }
 
+// The SDK may send the reward notification on either side of the close.
+enum class RewardOrder { RewardThenClose, CloseThenReward };
+
+struct RewardOrderCase {
+  const char* name;
+  RewardOrder order;
+};
+
+class RewardAroundTheClose : public AdsWrapperTest,
+                             public ::testing::WithParamInterface<RewardOrderCase> {};
+
+TEST_P(RewardAroundTheClose, IsKeptWhicheverArrivesFirst) {
+  AdsManagerWrapper& ads = startGame();
+  ASSERT_NO_FATAL_FAILURE(initialise());
+  int rewards = 0;
+  ads.ShowRewardedVideo([&rewards] { ++rewards; });
+  frames(1);
+  ASSERT_TRUE(mediation().network().fullScreenShowing());
+
+  AdInfo info;
+  info.adUnitId = kRewardedUnit;
+  info.format = AdFormat::Rewarded;
+  auto& rewardReceived = mediation().events(AdFormat::Rewarded).rewardReceived;
+  if (GetParam().order == RewardOrder::RewardThenClose) {
+    rewardReceived(kRewardedUnit, MediationReward{}, info);
+    ASSERT_TRUE(mediation().closeShownAd());
+    frames(2);
+  } else {
+    ASSERT_TRUE(mediation().closeShownAd());
+    frames(2);
+    ASSERT_FALSE(mediation().network().fullScreenShowing());
+    EXPECT_EQ(rewards, 0);
+    rewardReceived(kRewardedUnit, MediationReward{}, info);
+  }
+  runFor(2);
+  EXPECT_EQ(rewards, 1);
+
+  // The next show, closed early, hands nothing to either callback.
+  ASSERT_TRUE(runUntil([&] { return ads.IsRewardedVideoAvailable(); }));
+  int next = 0;
+  ads.ShowRewardedVideo([&next] { ++next; });
+  frames(1);
+  ASSERT_TRUE(mediation().closeShownAd());
+  runFor(2);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(next, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, RewardAroundTheClose,
+    ::testing::Values(RewardOrderCase{"RewardThenClose", RewardOrder::RewardThenClose},
+                      RewardOrderCase{"CloseThenReward", RewardOrder::CloseThenReward}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AdsWrapperTest, ALateRewardOfAClosedShowIsNotPaidToTheNextShow) {
+  AdsManagerWrapper& ads = startGame();
+  ASSERT_NO_FATAL_FAILURE(initialise());
+  int first = 0;
+  ads.ShowRewardedVideo([&first] { ++first; });
+  frames(1);
+  ASSERT_TRUE(mediation().closeShownAd());
+  runFor(2);
+  ASSERT_TRUE(runUntil([&] { return ads.IsRewardedVideoAvailable(); }));
+  int second = 0;
+  ads.ShowRewardedVideo([&second] { ++second; });
+  frames(1);
+  ASSERT_TRUE(mediation().earnReward());
+  runFor(2);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+}
+
 TEST_F(AdsWrapperTest, RewardedShowWithoutAReadyAdLoadsAndDropsTheCallback) {
   startAds();
   addStore({});

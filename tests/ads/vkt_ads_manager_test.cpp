@@ -121,6 +121,45 @@ TEST_F(FacadeTest, DirectInterstitialIsShownWhenItsFlagChoosesIt) {
   EXPECT_EQ(game::prefs::get(engine->prefs(), game::PrefKeys::StartShowAppOpen), 0);
 }
 
+// Whichever network serves interstitials, two of them are never closer than
+// the capping time: the mediation wrapper pauses after each close, the facade
+// keeps the direct network's shows apart.
+class CappingTest : public FacadeTest {
+ protected:
+  void expectCappingTimeApart(bool useDirect);
+};
+
+void CappingTest::expectCappingTimeApart(bool useDirect) {
+  CappingTest& t = *this;
+  ASSERT_NO_FATAL_FAILURE(t.startFacade());
+  t.setFlag(AD_Placeholders::UseAdmobInterstitial, useDirect);
+  t.store().remoteConfigVariables.push_back(RemoteConfigVariable{
+      AD_Placeholders::InterstitialCapTime, RemoteConfigVariableType::IntegerType});
+  t.setInteger(AD_Placeholders::InterstitialCapTime, 40);
+  services::AdNetwork& network = useDirect ? t.directNet() : t.mediationNet();
+  ASSERT_TRUE(t.runUntil([] { return VKT_AdsManager::IsInterstitialLoaded(); }));
+  VKT_AdsManager::ShowInterstitial(AD_Placeholders::OnComplete, false);
+  t.frames(1);
+  ASSERT_TRUE(network.fullScreenShowing());
+  t.runFor(network.settings().fullScreenSeconds);
+  ASSERT_TRUE(network.closeShownAd());
+  t.runFor(30);  // some 35 s after the show, 30 after the close
+  VKT_AdsManager::ShowInterstitial(AD_Placeholders::OnPause, false);
+  t.frames(1);
+  EXPECT_FALSE(network.fullScreenShowing()) << "inside the capping time";
+  t.runFor(12);  // some 47 s after the show, 42 after the close
+  EXPECT_TRUE(VKT_AdsManager::IsInterstitialLoaded());
+  VKT_AdsManager::ShowInterstitial(AD_Placeholders::OnPause, false);
+  t.frames(1);
+  EXPECT_TRUE(network.fullScreenShowing()) << "the capping time is over";
+}
+
+TEST_F(CappingTest, MediationInterstitialsKeepTheCappingTimeApart) {
+  expectCappingTimeApart(false);
+}
+
+TEST_F(CappingTest, DirectInterstitialsKeepTheCappingTimeApart) { expectCappingTimeApart(true); }
+
 TEST_F(FacadeTest, FirstMediationInterstitialSetsTheStartUpMark) {
   ASSERT_NO_FATAL_FAILURE(startFacade());
   ASSERT_EQ(game::prefs::get(engine->prefs(), game::PrefKeys::StartShowAppOpen), 0);

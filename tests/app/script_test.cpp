@@ -48,13 +48,17 @@ INSTANTIATE_TEST_SUITE_P(
                                 "touch 10 20 move\nset-online no\nexpect-scene Menu\n"
                                 "expect-active A yes\nexpect-text A/T Hello world\ndump-prefs\n"
                                 "dump-save\ndump-tree\nwait-active A/B no 2.5\nautopilot on\n"
-                                "play-level parking 30\nmeasure 0.5\n"
+                                "play-level parking 30\nmeasure 0.5\nrun 86400\n"
                                 "quit\n",
                                 0, ""},
                       ParseCase{"unknownCommand", "run 1\nfly 3\n", 2, "unknown command 'fly'"},
                       ParseCase{"negativeSeconds", "run -1\n", 1, "seconds"},
                       ParseCase{"notANumber", "run soon\n", 1, "'soon'"},
                       ParseCase{"measureNegative", "measure -2\n", 1, "measure needs seconds"},
+                      ParseCase{"runNeverEnding", "run 1\nrun 1e308\n", 2, "from 0 to 86400"},
+                      ParseCase{"runPastADay", "run 86400.5\n", 1, "from 0 to 86400"},
+                      ParseCase{"measureNeverEnding", "measure 1e300\n", 1, "from 0 to 86400"},
+                      ParseCase{"waitNeverEnding", "wait-active A yes 1e308\n", 1, "up to 86400"},
                       ParseCase{"fractionalFrames", "frames 2.5\n", 1, "whole number"},
                       ParseCase{"missingArgument", "click\n", 1, "takes 1"},
                       ParseCase{"extraArgument", "quit now\n", 1, "takes 0"},

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "engine/storage/temp_folder.h"
 #include "support/run_offroad.h"
@@ -121,4 +123,70 @@ TEST(SessionTest, AParkingLevelLostOnAConeIsRevivedForAnAdAndCompleted) {
   EXPECT_EQ(record["LevelMode4"], 2) << "parking level 2 is open";
 }
 
+TEST(SessionTest, TheOpenWorldPaysATimeTrialAndSellsAFullTank) {
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "open_world.txt");
+  ASSERT_EQ(session.exitCode, 0) << session.err;
+  EXPECT_THAT(session.err, ::testing::HasSubstr("TimeTrial_Challange__Accepted"));
+  EXPECT_THAT(session.err, ::testing::HasSubstr("TimeTrial_Challange___Completed"));
+  // The reward of 500 less the station's price of 200, saved.
+  const auto record = nlohmann::json::parse(session.out);
+  EXPECT_EQ(record["Coins"], 300);
+}
+
+// Twenty minutes of a new player's play (menus, five levels with a pause, a
+// restart and a lost run, idle time in the menus): no two interstitials come
+// closer than the bundled capping time, and they stay few.
+TEST(SessionTest, TwentyMinutesOfPlayKeepTheInterstitialsTheCappingTimeApart) {
+  std::ifstream config(std::string(OFFROAD_SOURCE_DIR) + "/assets/config/placement_config.json");
+  const double cap = nlohmann::json::parse(config)["InterstitialCapTime"].get<double>();
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "twenty_minutes.txt");
+  ASSERT_EQ(session.exitCode, 0) << session.err;
+
+  struct Show {
+    double shown, closed;
+  };
+  std::vector<Show> interstitials;
+  std::istringstream lines(session.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto show = nlohmann::json::parse(line);
+    if (show["format"] != "interstitial") continue;
+    interstitials.push_back({show["shown"].get<double>(), show["closed"].get<double>()});
+  }
+  std::sort(interstitials.begin(), interstitials.end(),
+            [](const Show& a, const Show& b) { return a.shown < b.shown; });
+  ASSERT_GE(interstitials.size(), 3u) << session.out;
+  for (std::size_t i = 1; i < interstitials.size(); ++i) {
+    EXPECT_GE(interstitials[i].shown - interstitials[i - 1].closed, cap)
+        << "interstitial " << i << " at " << interstitials[i].shown << " s\n"
+        << session.out;
+  }
+  // A player was not asked to watch one every other minute.
+  EXPECT_LT(interstitials.size(), 8u) << session.out;
+}
+
+// Every screen of a first start, the windows of the menus and a level's
+// panels: no two texts are drawn over each other at 1280x720 or 800x600.
+TEST(SessionTest, NoScreenDrawsTextsOverEachOther) {
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "screens.txt");
+  EXPECT_EQ(session.exitCode, 0) << session.err;
+}
+
 }  // namespace
+
+TEST(SessionTest, DrawLineLevelOneIsSolvedFromTheMenusPaysDoubleForTheAdAndLevelTwoFails) {
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "drawline_level_1.txt");
+  ASSERT_EQ(session.exitCode, 0) << session.err;
+  // The draw-line events name the level index plus one, spelled as the game spells them.
+  EXPECT_THAT(session.err, ::testing::HasSubstr("drawline_mode_level_started2__2"));
+  EXPECT_THAT(session.err, ::testing::HasSubstr("drawLine_mode_level_complete2__2"));
+  EXPECT_THAT(session.err, ::testing::HasSubstr("drawline_mode_level_started3__3"));
+  EXPECT_THAT(session.err, ::testing::HasSubstr("drawLine_mode_level_failed3__3"));
+  const auto record = nlohmann::json::parse(session.out);
+  EXPECT_EQ(record["Coins"], 400) << "200 for level 1, doubled by the rewarded interstitial";
+  EXPECT_EQ(record["LevelDrawLine"], 2);
+  EXPECT_EQ(record["LevelDrawLineCompleted"][0], true);
+}

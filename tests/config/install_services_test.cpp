@@ -75,8 +75,8 @@ TEST_F(InstallServicesTest, WithNoAddressTheBundledDocumentAppliesEvenOffline) {
   EXPECT_TRUE(capture.contains(kBundledPlacementConfig, LogLevel::Info));
   EXPECT_FALSE(store().GetRemoteConfigBoolValue(K::HideAllAds));
   EXPECT_TRUE(store().GetRemoteConfigBoolValue(K::CanShowInterstitial));
-  EXPECT_EQ(store().GetRemoteConfigIntegerValue(K::InterstitialCapTime), 30);
-  EXPECT_EQ(engine->prefs().getInt("InterstitialCapTime", -1), 30);
+  EXPECT_EQ(store().GetRemoteConfigIntegerValue(K::InterstitialCapTime), 90);
+  EXPECT_EQ(engine->prefs().getInt("InterstitialCapTime", -1), 90);
 }
 
 TEST_F(InstallServicesTest, AShortHeadlessSessionWritesItsAnalyticsLines) {

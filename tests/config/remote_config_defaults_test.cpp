@@ -120,7 +120,7 @@ TEST(BundledDefaultsTest, MakeAGameWithAdsOnAndTheButtonsShown) {
   EXPECT_FALSE(boolOf(K::HideAllAds));
   EXPECT_TRUE(boolOf(K::CanShowInterstitial));
   EXPECT_TRUE(boolOf(K::canShowRewarded));
-  EXPECT_EQ(intOf(K::InterstitialCapTime), 30);
+  EXPECT_EQ(intOf(K::InterstitialCapTime), 90);
   EXPECT_TRUE(boolOf(K::IsGarageBtn));
   EXPECT_TRUE(boolOf(K::IsRepairBtn));
   EXPECT_EQ(intOf(K::RateUsLevel), 3);

@@ -14,7 +14,9 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "gameplay/driving_guide.h"
 #include "kits/vehicle/chase_camera.h"
+#include "kits/vehicle/key_press_button.h"
 #include "kits/vehicle/player_vehicle_controls.h"
 #include "kits/vehicle/touch_hold_button.h"
 #include "kits/vehicle/vehicle_controller.h"
@@ -52,6 +54,7 @@ class GameplayHud : public ::testing::Test {
     controllerObject.setActive(false);
     controller = &controllerObject.addComponent<game::VKT_GameController>();
     game::VKT_GameController::instance = controller;
+    game::GameManager::Instance().setLevelController(*controller, *controller);
     GameObject& cameraObject = e.createObject("MainCamera");
     cameraObject.setActive(false);
     camera = &cameraObject.addComponent<kits::ChaseCamera>();
@@ -79,8 +82,6 @@ class GameplayHud : public ::testing::Test {
     switch (row.target) {
       case HudTarget::Controller:
         return controller;
-      case HudTarget::Camera:
-        return camera;
       case HudTarget::Counter:
         return object(pathOf(row)).getComponentInParent<menus::MoneyCounterAdd>();
       case HudTarget::Radio:
@@ -295,7 +296,10 @@ TEST_F(GameplayHud, ButtonsCallTheOperationsTheyStandFor) {
   const std::pair<const char*, const char*> meaning[] = {
       {"Canvas/Buttons/Pause", "PauseGame"},
       {"Canvas/Buttons/Reset", "ResetPosition"},
-      {"Canvas/Buttons/Camera", "ChangeCamera"},
+      {"Canvas/Buttons/Camera", "ChangeCameraByAD"},
+      {"Canvas/HUD/UnlimitedTime", "TimerPauseVideo"},
+      {"Canvas/PauseMenu/ControlsWheel", "ChangeControlRewardedVideo1"},
+      {"Canvas/PauseMenu/ControlsArrows", "ChangeControlRewardedVideo0"},
       {"Canvas/PauseMenu/Resume", "ResumeGame"},
       {"Canvas/PauseMenu/Restart", "RetryLevel"},
       {"Canvas/PauseMenu/MainMenu", "MainMenu"},
@@ -311,7 +315,6 @@ TEST_F(GameplayHud, ButtonsCallTheOperationsTheyStandFor) {
       {"Canvas/TutorialPanel/GotIt", "TutorialComplete"},
       {"Canvas/RewardedInterSuccess/Close", "CloseSuccessPanel"},
       {"Canvas/RewardedInterSuccess/Continue", "ContinueRegular"},
-      {"Canvas/RewardedInterSuccess/ClaimDouble", "GiveDoubleReward"},
       {"Canvas/Buttons/Garage", "GoToGarage"},
   };
   for (const auto& [path, operation] : meaning) {
@@ -319,6 +322,39 @@ TEST_F(GameplayHud, ButtonsCallTheOperationsTheyStandFor) {
     ASSERT_NE(bound, nullptr) << path;
     EXPECT_EQ(std::string(bound->operation), operation) << path;
   }
+}
+
+// Every on-screen action a player may want while driving has its key and
+// gamepad button: the binding's action presses the button.
+TEST_F(GameplayHud, TheDrivingButtonsAnswerTheirActionKeys) {
+  const std::pair<const char*, const char*> keys[] = {
+      {"Canvas/Buttons/Reset", "Reset"},   {"Canvas/Buttons/Camera", "Camera"},
+      {"Canvas/Buttons/Radio", "Radio"},   {"Canvas/Buttons/Garage", "Garage"},
+      {"Canvas/Buttons/Repair", "Repair"},
+  };
+  for (const auto& [path, key] : keys) {
+    SCOPED_TRACE(path);
+    const auto* press = object(path).getComponent<kits::KeyPressButton>();
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->key, key);
+  }
+  // The pedals and steering are held through their keys; pause is the way back.
+  EXPECT_TRUE(button("Canvas/Buttons/Pause")->cancel);
+}
+
+TEST_F(GameplayHud, TheHudShowsTheSpeedAndTheWayToTheGoal) {
+  const auto* guide = object("Canvas/HUD").getComponent<game::DrivingGuide>();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_EQ(guide->speedText.get(),
+            object("Canvas/HUD/Speed/SpeedText").getComponent<engine::Text>());
+  EXPECT_EQ(guide->distanceText.get(),
+            object("Canvas/HUD/Distance/DistanceText").getComponent<engine::Text>());
+  EXPECT_EQ(guide->marker.get(),
+            object("Canvas/HUD/Guide/Marker").getComponent<engine::RectTransform>());
+  // The marker reaches the strip's ends and no further.
+  const Rect strip = rectOf(object("Canvas/HUD/Guide"));
+  const Rect marker = rectOf(object("Canvas/HUD/Guide/Marker"));
+  EXPECT_LE(marker.size.x / 2 + guide->stripHalfWidth, strip.size.x / 2);
 }
 
 TEST_F(GameplayHud, EveryBoundButtonNamesAnOperationOfItsTarget) {
@@ -332,7 +368,6 @@ TEST_F(GameplayHud, EveryBoundButtonNamesAnOperationOfItsTarget) {
       EXPECT_EQ(b->onClick.persistentListenerCount(), 0);
       continue;
     }
-    if (r.target == HudTarget::Camera) continue;  // the next test
     engine::Component* target = targetOf(r);
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(target->hasOperation(r.operation)) << r.operation;
@@ -343,13 +378,12 @@ TEST_F(GameplayHud, EveryBoundButtonNamesAnOperationOfItsTarget) {
   EXPECT_GE(bound, 20);
 }
 
-TEST_F(GameplayHud, TheCameraButtonStepsTheChaseCamera) {
-  if (!camera->hasOperation("ChangeCamera")) {
-    GTEST_SKIP() << "kits::ChaseCamera does not register ChangeCamera as an operation";
-  }
-  object("Canvas/LoadingScreen").setActive(false);
-  ASSERT_TRUE(button("Canvas/Buttons/Camera")->click());
-  EXPECT_EQ(camera->cameraMode, kits::ChaseCamera::CameraMode::FPS);
+TEST_F(GameplayHud, TheCameraAndTheLayoutButtonsShowTheirVideoSprite) {
+  const Game_Dialogues& dialogs = controller->Game_Elements;
+  EXPECT_EQ(dialogs.cameraBtnImg->sprite, dialogs.cameraAd);
+  EXPECT_EQ(dialogs.steeringBtnImg->sprite, dialogs.steeringAd);
+  EXPECT_EQ(dialogs.leftRighBtnImg->sprite, dialogs.leftRighAd);
+  EXPECT_NE(dialogs.resetBtnImg->sprite, dialogs.resetAd) << "the first resets are free";
 }
 
 // ---------------------------------------------------------------------------
@@ -471,20 +505,6 @@ TEST_F(GameplayHud, TheNitrousButtonTellsTheControllerWhileHeld) {
   EXPECT_FALSE(controller->isNos);
 }
 
-TEST(GameplayHudWithoutCamera, LeavesTheCameraButtonUnboundAndSaysSo) {
-  engine::Engine e;
-  GameObject& controllerObject = e.createObject("GameController");
-  controllerObject.setActive(false);
-  auto& controller = controllerObject.addComponent<game::VKT_GameController>();
-  engine::LogCapture logs;
-  buildGameplayHud(e.activeScene(), controller);
-  EXPECT_TRUE(logs.contains("Canvas/Buttons/Camera has nothing to call 'ChangeCamera' on",
-                            engine::LogLevel::Warning));
-  EXPECT_EQ(e.find("Canvas/Buttons/Camera")
-                ->getComponent<engine::Button>()
-                ->onClick.persistentListenerCount(),
-            0);
-}
 
 // ---------------------------------------------------------------------------
 // Layout

@@ -1,13 +1,21 @@
 // Input, audio, random, date and application services.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/prefs.h"
+#include "engine/storage/temp_folder.h"
+#include "support/fake_link_opener.h"
 
 namespace engine {
 namespace {
@@ -60,6 +68,24 @@ TEST(InputTest, TouchPhasesAndThePrimaryPointer) {
   input.beginFrame();
   EXPECT_EQ(input.touchCount(), 0);
   input.queueTouch(3, {1, 1}, TouchPhase::Moved);  // a finger that never touched
+  input.beginFrame();
+  EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST(InputTest, ATouchTapWithinOneFrameBeginsThenEndsInTheNext) {
+  Input input;
+  input.queueTouch(0, {100, 50}, TouchPhase::Began);
+  input.queueTouch(0, {100, 50}, TouchPhase::Ended);
+  input.beginFrame();
+  ASSERT_EQ(input.touchCount(), 1);
+  EXPECT_EQ(input.touch(0).phase, TouchPhase::Began);
+  EXPECT_TRUE(input.pointerDown());
+  EXPECT_FALSE(input.pointerUp());
+  input.beginFrame();
+  ASSERT_EQ(input.touchCount(), 1);
+  EXPECT_EQ(input.touch(0).phase, TouchPhase::Ended);
+  EXPECT_TRUE(input.pointerUp());
+  EXPECT_FALSE(input.pointerHeld());
   input.beginFrame();
   EXPECT_EQ(input.touchCount(), 0);
 }
@@ -193,11 +219,46 @@ TEST_P(OpenUrlTest, OnlyAddressesWithASchemeReachTheOpener) {
 
 INSTANTIATE_TEST_SUITE_P(App, OpenUrlTest,
                          ::testing::Values(UrlCase{"https://example.com/privacy", true},
-                                           UrlCase{"market://details?id=com.offroad.drive", true},
-                                           UrlCase{"mailto:support@example.com", true},
+                                           UrlCase{"http://example.com/", true},
+                                           UrlCase{"HTTPS://EXAMPLE.COM/", true},
+                                           UrlCase{"file:///etc/passwd", false},
+                                           UrlCase{"javascript:alert(1)", false},
+                                           UrlCase{"market://details?id=com.offroad.drive", false},
+                                           UrlCase{"mailto:support@example.com", false},
                                            UrlCase{"--help", false}, UrlCase{"", false},
                                            UrlCase{"example.com", false},
                                            UrlCase{"https://a\nb", false}));
+
+// The real opener, started from the game's process: the address reaches it
+// as one argument, unchanged by any shell, and its output stays out of ours.
+TEST(DesktopLinkOpenerTest, GetsTheAddressAsItsOneArgumentAndKeepsItsOutputToItself) {
+  test_support::TempFolder folder;
+  ::test_support::FakeLinkOpener opener(folder.path());
+  const std::string url = "https://example.com/a b?x=$(id)&y=`id`;z='q' *";
+
+  // Our own output goes to a file while the opener runs.
+  const std::filesystem::path ours = folder.path() / "ours.txt";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int savedOut = ::dup(STDOUT_FILENO);
+  const int savedErr = ::dup(STDERR_FILENO);
+  const int file = ::open(ours.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::dup2(file, STDOUT_FILENO);
+  ::dup2(file, STDERR_FILENO);
+  const bool started = spawnDesktopLinkOpener(url);
+  const std::string arguments = opener.arguments();
+  ::dup2(savedOut, STDOUT_FILENO);
+  ::dup2(savedErr, STDERR_FILENO);
+  ::close(savedOut);
+  ::close(savedErr);
+  ::close(file);
+
+  EXPECT_TRUE(started);
+  EXPECT_EQ(arguments, url + "\n");
+  std::ifstream in(ours);
+  const std::string written((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(written.find(::test_support::kOpenerNoise), std::string::npos) << written;
+}
 
 TEST(AppServicesTest, FrameLengthFollowsTheTargetRate) {
   AppServices app;

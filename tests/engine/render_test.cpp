@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -137,3 +139,82 @@ TEST(MeshRendererTest, CopiesOfATemplatePaintOnTheirOwnAndShareTheirTriangles) {
 }
 
 }  // namespace
+
+namespace render_registry {
+
+using engine::GameObject;
+using engine::Light;
+using engine::LineRenderer;
+using engine::MeshRenderer;
+
+// The registry holds what the live scenes hold, as findObjectsOfType would
+// find it with the inactive ones, whatever way the components came and went.
+TEST(RenderRegistryTest, HoldsTheLiveScenesRenderersAsTheyComeAndGo) {
+  Engine game;
+  game.addSceneToBuild("Track", [](engine::Scene& scene) {
+    GameObject& road = scene.createObject("Road");
+    road.addComponent<MeshRenderer>();
+    road.createChild("Sign").addComponent<MeshRenderer>();
+    scene.createObject("Sun").addComponent<Light>();
+  });
+  game.addSceneToBuild("Empty", [](engine::Scene&) {});
+  game.loadScene("Track");
+  game.runFrames(1);
+  auto matchesTheScene = [&] {
+    const auto& meshes = game.renderRegistry().meshRenderers();
+    const std::vector<MeshRenderer*> found = game.findObjectsOfType<MeshRenderer>(true);
+    EXPECT_EQ(std::set<MeshRenderer*>(meshes.begin(), meshes.end()),
+              std::set<MeshRenderer*>(found.begin(), found.end()));
+    EXPECT_EQ(meshes.size(), found.size()) << "each renderer once";
+    const auto& lights = game.renderRegistry().lights();
+    EXPECT_EQ(std::vector<Light*>(lights.begin(), lights.end()), game.findObjectsOfType<Light>(true));
+  };
+  matchesTheScene();
+  EXPECT_EQ(game.renderRegistry().meshRenderers().size(), 2u);
+
+  // A template and what it holds join only as copies in a scene.
+  std::unique_ptr<GameObject> cone = GameObject::createTemplate("Cone");
+  cone->addComponent<MeshRenderer>();
+  cone->createChild("Stripe").addComponent<LineRenderer>();
+  EXPECT_EQ(game.renderRegistry().meshRenderers().size(), 2u);
+  EXPECT_TRUE(game.renderRegistry().lines().empty());
+  GameObject& copy = game.instantiate(*cone);
+  EXPECT_EQ(game.renderRegistry().meshRenderers().size(), 3u);
+  EXPECT_EQ(game.renderRegistry().lines().size(), 1u);
+  matchesTheScene();
+
+  // Inactive ones stay (readers check), destroyed ones leave.
+  copy.setActive(false);
+  EXPECT_EQ(game.renderRegistry().meshRenderers().size(), 3u);
+  game.destroy(copy);
+  game.runFrames(1);
+  EXPECT_EQ(game.renderRegistry().meshRenderers().size(), 2u);
+  EXPECT_TRUE(game.renderRegistry().lines().empty());
+  game.destroy(*game.find("Road")->getComponent<MeshRenderer>());
+  game.runFrames(1);
+  matchesTheScene();
+  EXPECT_EQ(game.renderRegistry().meshRenderers().size(), 1u);
+
+  // A scene that goes takes its renderers with it.
+  game.loadScene("Empty");
+  game.runFrames(1);
+  EXPECT_TRUE(game.renderRegistry().meshRenderers().empty());
+  EXPECT_TRUE(game.renderRegistry().lights().empty());
+}
+
+TEST(RenderRegistryTest, DrawOrderFollowsTheHierarchyNotTheJoiningOrder) {
+  Engine game;
+  GameObject& first = game.createObject("First");
+  GameObject& second = game.createObject("Second");
+  Light& late = first.createChild("Child").addComponent<Light>();
+  Light& early = second.addComponent<Light>();
+  Light& own = first.addComponent<Light>();
+  EXPECT_TRUE(game.drawsBefore(own, late)) << "a parent before its children";
+  EXPECT_TRUE(game.drawsBefore(late, early)) << "an earlier root's tree first";
+  EXPECT_FALSE(game.drawsBefore(early, late));
+  EXPECT_FALSE(game.drawsBefore(own, own));
+  Light& next = first.addComponent<Light>();
+  EXPECT_TRUE(game.drawsBefore(own, next)) << "an object's components in their order";
+}
+
+}  // namespace render_registry

@@ -78,6 +78,7 @@ TEST_P(ControllerUnlimitedTime, TheVideoNeedsMoreThanTwoSecondsLeftOutsideTheOpe
   if (c.mode == CurrentMode::OpenWorld) return;  // the open world has no level timer here
 
   EXPECT_EQ(active(hud().Timer), !c.stopped);
+  EXPECT_EQ(active(hud().unlimitedTimeBtn), !c.stopped) << "offered beside the timer until used";
   const float before = controller().LevelTime;
   runFor(2);
   EXPECT_FALSE(active(hud().UnlimitedTimeBox)) << "shown for 2 s";

@@ -72,17 +72,24 @@ TEST_F(ControllerRun, TheTimerShowsMinutesAndSecondsTurnsRedAndLosesAtZero) {
   EXPECT_EQ(spy.reasons, std::vector<int>{0});
 }
 
-TEST_F(ControllerRun, BeforeTheLevelIsReadyTheTimerStandsAtMinusOne) {
+TEST_F(ControllerRun, BeforeThePlayerCanDriveTheTimerStands) {
   ASSERT_NO_FATAL_FAILURE(startServices());
   ASSERT_NO_FATAL_FAILURE(startLevel(CurrentMode::CarrerMode, 1, 1, false));
-  ASSERT_TRUE(runUntil([this] { return controller().LevelTime == -1; }, 2));
   runFor(2);
-  EXPECT_EQ(controller().LevelTime, -1);
+  EXPECT_EQ(controller().LevelTime, 0) << "nothing counts while the level loads";
   EXPECT_FALSE(GameManager::Instance().GameStatus.has_value());
   ASSERT_TRUE(runUntil([this] { return ready(); }, 5));
-  EXPECT_GE(controller().LevelTime, 179);
   EXPECT_TRUE(active(hud().Objective));
   EXPECT_FALSE(active(hud().LoadingScreen));
+  ASSERT_TRUE(runUntil([this] { return controller().levelRun().phase() == RunPhase::Briefing; }, 1));
+  const float limit = controller().LevelTime;
+  EXPECT_EQ(limit, 180);
+  runFor(5);
+  EXPECT_EQ(controller().LevelTime, limit) << "the objective is still up";
+  ASSERT_NO_FATAL_FAILURE(putBriefingAway());
+  EXPECT_EQ(controller().levelRun().phase(), RunPhase::Driving);
+  runFor(3);
+  EXPECT_LT(controller().LevelTime, limit);
 }
 
 // ---------------------------------------------------------------------------
@@ -364,6 +371,30 @@ TEST_F(ControllerRun, TheRepairButtonFollowsDamageOnlyInTheOpenWorld) {
   controller().setEnabled(false);
   VKT_GameController::OnJeepDamage().raise();
   EXPECT_FALSE(active(hud().RepairButton));
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The game state's driving flags reach the player's vehicle through the
+// controller; any other vehicle (an opponent) drives in the plain conditions.
+TEST_F(ControllerRun, OnlyThePlayersVehicleDrivesInTheGameStatesConditions) {
+  ASSERT_NO_FATAL_FAILURE(startServices());
+  ASSERT_NO_FATAL_FAILURE(startLevel(CurrentMode::CarrerMode, 1));
+  engine::GameObject& opponent =
+      engine->instantiate(catalog.vehicleTemplate(2), {20, 1, 0}, engine::Quat::identity());
+  auto& theirs = *opponent.getComponent<kits::VehicleController>();
+  auto& mine = *vehicle().getComponent<kits::VehicleController>();
+  runFor(1);
+  GameManager::Instance().dragIncrease = true;  // the finish
+  runFor(0.25);
+  EXPECT_TRUE(mine.conditions.dragIncrease);
+  EXPECT_FLOAT_EQ(mine.rigidbody()->drag(), 2);
+  EXPECT_FALSE(theirs.conditions.dragIncrease);
+  EXPECT_NE(theirs.rigidbody()->drag(), 2);
 }
 
 }  // namespace

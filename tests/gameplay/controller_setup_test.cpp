@@ -90,6 +90,7 @@ TEST_F(ControllerSetup, TheTimerRunsOnlyInCareerAndCargoLevels) {
     runFor(3);
     EXPECT_EQ(controller().isTimerEnabled, c.timer);
     EXPECT_EQ(active(hud().Timer), c.timer);
+    EXPECT_EQ(active(hud().unlimitedTimeBtn), c.timer) << "the unlimited-time offer goes with it";
     EXPECT_EQ(controller().LevelTime < before, c.timer);
   }
 }
@@ -169,7 +170,7 @@ TEST_F(ControllerSetup, StuntLevelsAreAssembledFromTheirAssets) {
       100);
   EXPECT_EQ(engine->renderSettings(), rainySky());
   EXPECT_EQ(controller().player->getComponent<kits::VehicleController>()->currentMode,
-            CurrentMode::Stunt);
+            kits::VehicleMode::Stunt);
   // The music of stunt levels is the third loop; the start animation follows 3 s in.
   const auto& music = controller().SFX_Elements.BGMusicLoops;
   EXPECT_FALSE(active(music[0]));

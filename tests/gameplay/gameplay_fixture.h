@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@
 #include "kits/vehicle/vehicle_templates.h"
 #include "state/game_manager.h"
 #include "state/pref_keys.h"
+
+namespace game {
+inline void PrintTo(RunPhase phase, std::ostream* out) { *out << toString(phase); }
+}  // namespace game
 
 namespace game::test {
 
@@ -124,7 +129,20 @@ class GameplayTest : public ads::test::FacadeTest {
         << "no controller in the gameplay scene";
     if (waitUntilReady) {
       ASSERT_TRUE(runUntil([this] { return ready(); }, 10)) << "level not ready";
+      ASSERT_NO_FATAL_FAILURE(putBriefingAway());
     }
+  }
+
+  // The player reads the objective and puts it away; runs until the run has
+  // left its briefing (stunt levels then count down).
+  void putBriefingAway() {
+    ASSERT_TRUE(runUntil(
+        [this] {
+          if (active(hud().Objective)) hud().Objective->setActive(false);
+          return controller().levelRun().phase() > RunPhase::Briefing;
+        },
+        5))
+        << "the run stays in " << toString(controller().levelRun().phase());
   }
 
   // The vehicle has had its tuning and, in the level modes, the time limit is set.
@@ -236,7 +254,7 @@ class GameplayTest : public ads::test::FacadeTest {
     // Vehicles.
     for (int i = 0; i < kits::VehicleCatalog::kVehicleCount; ++i) {
       c.allPlayers.push_back(&catalog.vehicleTemplate(i));
-      c.stuntPlayers.push_back(&catalog.vehicleTemplate(i, CurrentMode::Stunt));
+      c.stuntPlayers.push_back(&catalog.vehicleTemplate(i, kits::VehicleMode::Stunt));
       c.openWorldPlayers.push_back(&catalog.vehicleTemplate(i));
     }
 
@@ -353,6 +371,7 @@ class GameplayTest : public ads::test::FacadeTest {
     g.LevelComplete = object("LevelComplete");
     g.FinalComplete = object("FinalComplete");
     g.LevelFailed = object("LevelFailed");
+    c.FailReasonText = text(*g.LevelFailed, "Reason");
     g.GetMoreChance = object("GetMoreChance");
     g.Revive = object("Revive");
     g.ReviveCountdown = text(*g.Revive, "ReviveCountdown");

@@ -1,5 +1,5 @@
 // Saves preferences without pause so that a test can kill it mid-save: sets
-// the key "Big" to 200000 'a's, waits for that first save, writes one byte to
+// the key "Big" to 60000 'a's, waits for that first save, writes one byte to
 // standard output, then alternates "Big" between 'b's and 'a's, flushing after
 // every change, until killed.
 //
@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s DATA_FOLDER\n", argv[0]);
     return 2;
   }
-  const std::string valueA(200000, 'a');
-  const std::string valueB(200000, 'b');
+  const std::string valueA(60000, 'a');  // near the store's largest value
+  const std::string valueB(60000, 'b');
   engine::PreferenceStore store(argv[1]);
   store.setString("Big", valueA);
   store.flush();

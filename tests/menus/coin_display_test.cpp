@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -49,6 +50,8 @@ VKT_GameController& addController(engine::Engine& e, int coinsPickedUp) {
   auto& controller = object.addComponent<VKT_GameController>();
   controller.CoinsCount = coinsPickedUp;
   VKT_GameController::instance = &controller;
+  // As its start would: the panel reaches the level through the game state.
+  game::GameManager::Instance().setLevelController(controller, controller);
   return controller;
 }
 
@@ -299,7 +302,9 @@ const DoubleCase kDoubleCases[] = {
     {"NoVideoUsesTheOfferUpAndCreditsNothing", true, false, {"47", "500", "1547"}, 1547},
 };
 
-class DoubleOffer : public ads::test::FacadeTest, public ::testing::WithParamInterface<DoubleCase> {
+// A level's completion panel over a controller with 47 coins picked up and
+// a balance of 1000.
+class CompletionPanelTest : public ads::test::FacadeTest {
  protected:
   void SetUp() override {
     freshProcess();
@@ -312,6 +317,8 @@ class DoubleOffer : public ads::test::FacadeTest, public ::testing::WithParamInt
   // Enough for the whole first count: 2 s, then 5 + 30 + 30 steps.
   void settle() { runFor(2 + 70 * ads::test::kFrame); }
 };
+
+class DoubleOffer : public CompletionPanelTest, public ::testing::WithParamInterface<DoubleCase> {};
 
 TEST_P(DoubleOffer, TheVideosRewardDoublesTheLevelsEarningsOnce) {
   const DoubleCase& c = GetParam();
@@ -352,7 +359,7 @@ TEST_P(DoubleOffer, TheVideosRewardDoublesTheLevelsEarningsOnce) {
 INSTANTIATE_TEST_SUITE_P(Cases, DoubleOffer, ::testing::ValuesIn(kDoubleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DoubleOffer, DoubledFiguresAppearTwoSecondsAfterTheReward) {
+TEST_F(CompletionPanelTest, DoubledFiguresAppearTwoSecondsAfterTheReward) {
   CoinPanel panel(*engine, static_cast<float>(ads::test::kFrame));
   panel.open();
   settle();
@@ -369,6 +376,60 @@ TEST_F(DoubleOffer, DoubledFiguresAppearTwoSecondsAfterTheReward) {
   EXPECT_EQ(panel.shown()[2], "1547");
   frames(1);
   EXPECT_EQ(panel.shown(), (std::array<std::string, 3>{"94", "1000", "2094"}));
+}
+
+// Once the level's coins are doubled (by the completion's rewarded
+// interstitial, or by this panel's video) nothing doubles them again.
+struct DoubledAlreadyCase {
+  const char* name;
+  bool byInterstitial;  // the controller's coins were doubled before the panel opened
+};
+
+class DoubleOfferOnce : public CompletionPanelTest,
+                        public ::testing::WithParamInterface<DoubledAlreadyCase> {};
+
+TEST_P(DoubleOfferOnce, ALevelsEarningsAreDoubledAtMostOnce) {
+  VKT_GameController& level = *VKT_GameController::instance;
+  if (GetParam().byInterstitial) ASSERT_TRUE(level.DoubleLevelCoins());
+  const int picked = level.CoinsCount;
+  CoinPanel panel(*engine, static_cast<float>(ads::test::kFrame));
+  panel.open();
+  settle();
+  if (GetParam().byInterstitial) {
+    EXPECT_FALSE(panel.doubleButton->activeSelf()) << "the panel offers no second doubling";
+    panel.counter->DoubleReward();
+    frames(1);
+    EXPECT_FALSE(mediationNet().fullScreenShowing()) << "no video for nothing";
+  } else {
+    panel.counter->RewardedVideoCompleted();
+    settle();
+  }
+  const int balance = SaveData::Instance->Coins;
+  // Late or repeated rewards, and the popup's doubling, pay nothing more.
+  panel.counter->RewardedVideoCompleted();
+  level.GiveDoubleReward();
+  settle();
+  EXPECT_EQ(SaveData::Instance->Coins, balance);
+  EXPECT_EQ(level.CoinsCount, GetParam().byInterstitial ? picked : 2 * picked);
+  EXPECT_FALSE(panel.doubleButton->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DoubleOfferOnce,
+                         ::testing::Values(DoubledAlreadyCase{"ByTheInterstitial", true},
+                                           DoubledAlreadyCase{"ByThePanel", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CompletionPanelTest, ABalanceNearTheLargestIntStaysThere) {
+  SaveData::Instance->Coins = std::numeric_limits<int>::max() - 100;
+  VKT_GameController::instance->CoinsCount = std::numeric_limits<int>::max() - 5;
+  CoinPanel panel(*engine, static_cast<float>(ads::test::kFrame));
+  panel.open();
+  settle();
+  panel.counter->RewardedVideoCompleted();
+  settle();
+  EXPECT_EQ(SaveData::Instance->Coins, std::numeric_limits<int>::max());
+  EXPECT_EQ(VKT_GameController::instance->CoinsCount, std::numeric_limits<int>::max());
+  EXPECT_EQ(panel.shown()[2], std::to_string(std::numeric_limits<int>::max()));
 }
 
 // ---------------------------------------------------------------------------

@@ -210,35 +210,92 @@ TEST_F(DailyRewardsTest, TheDebugClockOpensTheNextDayAfterOneAdvance) {
   EXPECT_TRUE(rewards.debugPanel->activeSelf());
 }
 
-// --- Refreshing while a claim is pending ------------------------------------------
+// --- One claim a day -------------------------------------------------------------
 
-TEST_F(DailyRewardsTest, ARefreshInTheFirstSecondDropsTheClaimAndOffersTheDayAgain) {
+TEST_F(DailyRewardsTest, ARefreshOrASecondPressAfterAClaimNeverPaysTheDayAgain) {
   struct Case {
+    const char* name;
     double refreshAfter;  // seconds of real time after the press
-    bool stored;
+    bool pressAgain;      // the claim button's operation is called again after the refresh
   };
-  for (const Case c : {Case{0.5, false}, Case{1.5, true}}) {
-    SCOPED_TRACE(c.refreshAfter);
+  const Case cases[] = {{"SameFrame", 0, true},
+                        {"WithinTheSecond", 0.5, true},
+                        {"AfterTheRecheck", 2.5, false},
+                        {"LaterThatSecond", 0.9, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     SetUp();
+    record().Coins = 0;
     VKT_DailyRewards& rewards = build();
     int claims = 0;
     rewards.OnRewardClaim.addListener([&claims] { ++claims; });
     claim();
+    const int paid = record().Coins;
+    ASSERT_GT(paid, 0);
+    // Stored at once: a crash now loses nothing and pays nothing twice.
+    EXPECT_EQ(record().dailyRewardsData.lastRewardClaimTime, "6/10/2026 8:00:00 PM");
     e.run(c.refreshAfter);
     rewards.ShowDailyRewardsPanel(true);
+    if (c.pressAgain) rewards.ClaimReward();
     e.run(3);
     const auto& saved = record().dailyRewardsData;
-    EXPECT_EQ(saved.lastRewardClaimTime,
-              c.stored ? "6/10/2026 8:00:00 PM" : game::kEarliestClaimTime);
-    EXPECT_EQ(saved.rewards[0].isClaimed, c.stored);
-    // The re-check and the claim event never come: the refresh stopped them.
-    EXPECT_EQ(claims, 0);
-    // Not stored: day 1 is on offer again.
-    EXPECT_EQ(claimPressable(), !c.stored);
-    EXPECT_EQ(rewards.currentRewardDay, c.stored ? 1 : 0);
+    EXPECT_EQ(saved.lastRewardClaimTime, "6/10/2026 8:00:00 PM");
+    EXPECT_TRUE(saved.rewards[0].isClaimed);
+    EXPECT_FALSE(saved.rewards[1].isClaimed);
+    EXPECT_EQ(record().Coins, paid);
+    EXPECT_FALSE(claimPressable());
+    EXPECT_EQ(rewards.currentRewardDay, 1);
+    EXPECT_EQ(claims, 1);
     e.destroy(*e.activeScene().roots().front());
     e.runFrames(1);
   }
+}
+
+TEST_F(DailyRewardsTest, AClockSetBackCountsTheLastClaimAsNowAndOpensTheNextDayADayLater) {
+  record().dailyRewardsData.lastRewardClaimTime = "6/10/2026 8:00:00 PM";
+  setLocal(e, {2026, 6, 7, 9, 30});  // three days and more before the last claim
+  engine::LogCapture log;
+  VKT_DailyRewards& rewards = build();
+  EXPECT_TRUE(log.contains("counting it as made now", engine::LogLevel::Warning));
+  EXPECT_FALSE(rewards.isRewardAvailable);
+  EXPECT_EQ(record().dailyRewardsData.lastRewardClaimTime, "6/7/2026 9:30:00 AM");
+
+  setLocal(e, {2026, 6, 8, 9, 29});
+  rewards.ShowDailyRewardsPanel(true);
+  EXPECT_FALSE(rewards.isRewardAvailable) << "never sooner than a day";
+  setLocal(e, {2026, 6, 8, 9, 30});
+  rewards.ShowDailyRewardsPanel(true);
+  EXPECT_TRUE(rewards.isRewardAvailable) << "and not stuck until the clock catches up";
+}
+
+// After the seventh day the calendar starts over at day 1, a day after the
+// last claim as always; until then it waits with every day claimed.
+TEST_F(DailyRewardsTest, AfterTheLastDayTheCalendarStartsOverAtDayOne) {
+  VKT_DailyRewards& probe = build();
+  const std::size_t days = probe.rewards.size();
+  ASSERT_GE(days, 7u);
+  auto& saved = record().dailyRewardsData;
+  ASSERT_EQ(saved.rewards.size(), days);
+  for (auto& day : saved.rewards) day.isClaimed = true;
+  saved.lastRewardClaimTime = "6/10/2026 8:00:00 PM";
+  e.destroy(*e.activeScene().roots().front());
+  e.runFrames(1);
+
+  setLocal(e, {2026, 6, 11, 19, 0});
+  VKT_DailyRewards& rewards = build();
+  EXPECT_FALSE(rewards.isRewardAvailable);
+  EXPECT_TRUE(saved.rewards.back().isClaimed) << "waiting, the calendar stays claimed";
+
+  setLocal(e, {2026, 6, 11, 20, 0});
+  rewards.ShowDailyRewardsPanel(true);
+  EXPECT_TRUE(rewards.isRewardAvailable);
+  EXPECT_EQ(rewards.currentRewardDay, 0);
+  for (std::size_t i = 0; i < days; ++i) EXPECT_FALSE(saved.rewards[i].isClaimed) << i;
+  const int before = record().Coins;
+  claim();
+  EXPECT_EQ(record().Coins, before + static_cast<int>(rewards.rewards[0].rewardAmount));
+  EXPECT_TRUE(saved.rewards[0].isClaimed);
+  EXPECT_FALSE(saved.rewards[1].isClaimed);
 }
 
 TEST_F(DailyRewardsTest, AClaimTimeThatIsNoDateIsLoggedAndOffersNothing) {

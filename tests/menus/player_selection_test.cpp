@@ -37,6 +37,11 @@ engine::Color factoryColor(int i) {
 
 void freshProcess() { GameManager::ResetProcessState(); }
 
+// A colour as its paint key keeps it (eight bits a channel).
+engine::Color asStored(engine::Color color) {
+  return *engine::parseHtmlColor(engine::toHtmlStringRGBA(color));
+}
+
 // A record as a loaded game has it (the state initialised, so nothing loads).
 SaveData& giveRecord(int coins = 0, int level = 1) {
   SaveData::Instance = std::make_shared<SaveData>();
@@ -382,27 +387,41 @@ TEST_F(LeavingTest, PlayHandsTheVehicleOnAndLoadsTheNextSceneAfterItsWaits) {
 
 // --- Paint ------------------------------------------------------------------------
 
-TEST_F(PlayerSelectionTest, TheFirstVisitResetsThePaintOfTheVehicleOnShow) {
+TEST_F(PlayerSelectionTest, TheFirstVisitResetsThePaintOfTheVehicleOnShowButNeverAPaidOne) {
   struct Case {
     const char* name;
-    bool paintedBefore;
+    bool paintedBefore;  // the "FirstTimeColor" mark is stored
+    bool paidPaint;      // vehicle 0 wears a custom paint
     engine::Color body;  // vehicle 0's body afterwards
   };
   const engine::Color custom{0.2f, 0.4f, 0.6f, 1};
-  const Case cases[] = {{"FirstVisit", false, factoryColor(0)}, {"Returning", true, custom}};
+  const engine::Color leftOver{0.9f, 0.1f, 0.1f, 1};  // in the key, but the flag says factory
+  const Case cases[] = {
+      {"FirstVisit", false, false, factoryColor(0)},
+      {"Returning", true, true, custom},
+      // A mark lost while a paint was still worn (older versions dropped it
+      // on any reset): the paid paint stays.
+      {"PaidPaintWithoutTheMark", false, true, custom},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     freshProcess();
     SaveData& record = giveRecord();
-    *record.paintReset(0) = false;
+    *record.paintReset(0) = !c.paidPaint;
     engine::Engine local;
     if (c.paintedBefore) paintedBefore(local);
-    local.prefs().setString(kPaintTable[0].key, engine::toHtmlStringRGBA(custom));
+    local.prefs().setString(kPaintTable[0].key,
+                            engine::toHtmlStringRGBA(c.paidPaint ? custom : leftOver));
     Showroom room(local);
     room.open();
-    EXPECT_EQ(*record.paintReset(0), !c.paintedBefore);
+    EXPECT_EQ(*record.paintReset(0), !c.paidPaint);
     EXPECT_EQ(room.bodies[0]->material.color, c.body);
-    EXPECT_EQ(local.prefs().getString(kPaintTable[0].key), engine::toHtmlStringRGBA(c.body));
+    if (!c.paintedBefore && !c.paidPaint) {
+      EXPECT_EQ(local.prefs().getString(kPaintTable[0].key), engine::toHtmlStringRGBA(c.body));
+    }
+    if (c.paidPaint) {
+      EXPECT_EQ(local.prefs().getString(kPaintTable[0].key), engine::toHtmlStringRGBA(custom));
+    }
     EXPECT_FALSE(room.player(0).fcp->gameObject().activeSelf()) << "the picker ends closed";
     EXPECT_TRUE(room.shown(room.selection->Selection_UI.playerUI));
     EXPECT_TRUE(game::prefs::has(local.prefs(), game::PrefKeys::IsPlayerSelection));
@@ -458,6 +477,15 @@ TEST_F(ShowroomVideos, TestDriveAfterTheVideoGoesOnWithTheLockedVehicle) {
   EXPECT_TRUE(room->shown(room->selection->Selection_UI.LoadingScreen));
   runFor(3);
   EXPECT_EQ(engine->activeScene().name(), "LevelSelection");
+}
+
+TEST_F(ShowroomVideos, TheLoadingScreenShowsOneAdNotTwo) {
+  ASSERT_TRUE(mediationBannerShown()) << "the showroom shows the banner";
+  room->selection->PlayLevels();
+  frames(2);
+  EXPECT_TRUE(room->shown(room->selection->Selection_UI.LoadingScreen));
+  EXPECT_TRUE(mediationRectShown());
+  EXPECT_FALSE(mediationBannerShown()) << "the medium rectangle takes the banner's turn";
 }
 
 TEST_F(ShowroomVideos, WithoutAVideoTheOffersShowTheNoVideoPanelAndChangeNothing) {
@@ -532,18 +560,112 @@ TEST_F(ShowroomVideos, AConfirmedPaintIsStoredAndResetBringsTheFactoryColourBack
 
 TEST_F(ShowroomVideos, OpeningThePickerUntouchedShowsTheFactoryColourAndKeepsTheFlag) {
   kits::FlexibleColorPicker& picker = *room->player(0).fcp;
+  const engine::Color custom{0.2f, 0.4f, 0.6f, 1};
   *SaveData::Instance->paintReset(0) = false;  // a custom paint from an earlier visit
-  room->bodies[0]->material.color = {0.2f, 0.4f, 0.6f, 1};
+  engine->prefs().setString(kPaintTable[0].key, engine::toHtmlStringRGBA(custom));
+  room->bodies[0]->material.color = custom;
   room->selection->ChangeColor();
   frames(2);
   EXPECT_EQ(room->bodies[0]->material.color, factoryColor(0));
   EXPECT_FALSE(*SaveData::Instance->paintReset(0)) << "leaving now keeps the custom paint";
 
   room->selection->NoVideDisableColorPallete();
-  EXPECT_TRUE(*SaveData::Instance->paintReset(0));
+  EXPECT_FALSE(*SaveData::Instance->paintReset(0)) << "closing keeps the custom paint too";
+  EXPECT_EQ(room->bodies[0]->material.color, custom);
   for (int i = 0; i < kVehicles; ++i) EXPECT_FALSE(room->player(i).fcp->gameObject().activeSelf());
   EXPECT_FALSE(picker.CanChangeColor);
   EXPECT_TRUE(room->shown(room->selection->Selection_UI.playerUI));
+}
+
+TEST_F(ShowroomVideos, ClosingThePickerWithXKeepsThePaidPaintAndItsMark) {
+  struct Case {
+    const char* name;
+    bool tryAnother;  // pick another colour before closing
+  };
+  for (const Case& c : {Case{"Untouched", false}, Case{"TriedAnotherColour", true}}) {
+    SCOPED_TRACE(c.name);
+    kits::FlexibleColorPicker& picker = *room->player(0).fcp;
+    room->selection->ChangeColor();
+    picker.pickOnBar(0.9f);
+    picker.pickOnField({0.7f, 0.6f});
+    frames(1);
+    const engine::Color paid = picker.color();
+    room->selection->ConfirmColorBtn();
+    ASSERT_NO_FATAL_FAILURE(watch());
+
+    room->selection->ChangeColor();
+    if (c.tryAnother) {
+      picker.pickOnField({0.2f, 0.3f});
+      frames(1);
+      EXPECT_NE(room->bodies[0]->material.color, paid);
+    }
+    room->selection->NoVideDisableColorPallete();  // the picker's X
+    frames(1);
+    engine::PreferenceStore& prefs = engine->prefs();
+    EXPECT_FALSE(*SaveData::Instance->paintReset(0));
+    EXPECT_TRUE(game::prefs::has(prefs, game::PrefKeys::FirstTimeColor));
+    EXPECT_EQ(prefs.getString(kPaintTable[0].key), engine::toHtmlStringRGBA(paid));
+    EXPECT_EQ(room->bodies[0]->material.color, asStored(paid));
+    EXPECT_FALSE(picker.gameObject().activeSelf());
+    EXPECT_TRUE(room->shown(room->selection->Selection_UI.playerUI));
+  }
+}
+
+TEST_F(ShowroomVideos, ResettingAnotherVehicleKeepsTheMarkSoTheNextVisitKeepsThePaidPaint) {
+  kits::FlexibleColorPicker& picker = *room->player(0).fcp;
+  room->selection->ChangeColor();
+  picker.pickOnBar(0.8f);
+  picker.pickOnField({0.4f, 0.9f});
+  frames(1);
+  const engine::Color paid = picker.color();
+  room->selection->ConfirmColorBtn();
+  ASSERT_NO_FATAL_FAILURE(watch());
+
+  room->player(1).Locked = false;
+  room->selection->Next();
+  room->selection->ChangeColor();
+  room->selection->ResetColor();
+  EXPECT_TRUE(game::prefs::has(engine->prefs(), game::PrefKeys::FirstTimeColor))
+      << "vehicle 0 still wears a paid paint";
+
+  room.reset();  // the next visit, vehicle 0 on show again
+  room = std::make_unique<Showroom>(*engine);
+  room->open();
+  EXPECT_FALSE(*SaveData::Instance->paintReset(0));
+  EXPECT_EQ(room->bodies[0]->material.color, asStored(paid));
+
+  room->selection->ChangeColor();
+  room->selection->ResetColor();  // the last paid paint goes: so does the mark
+  EXPECT_FALSE(game::prefs::has(engine->prefs(), game::PrefKeys::FirstTimeColor));
+}
+
+TEST_F(ShowroomVideos, PaintOnAVehicleLockedByProgressKeepsItLocked) {
+  SaveData::Instance->Level = 2;
+  PlayerAttributes& locked = room->player(4);
+  locked.LevelRequired = 5;
+  room->selection->current = 4;
+  room->selection->UpdateUI();
+  const Selection_Elements& ui = room->selection->Selection_UI;
+  ASSERT_TRUE(room->shown(ui.colorBtn)) << "its paint may be tried";
+  ASSERT_FALSE(room->shown(ui.PlayLevelsBtn));
+
+  kits::FlexibleColorPicker& picker = *locked.fcp;
+  room->selection->ChangeColor();
+  picker.pickOnBar(0.7f);
+  picker.pickOnField({0.1f, 0.8f});
+  frames(1);
+  const engine::Color paid = picker.color();
+  room->selection->ConfirmColorBtn();
+  ASSERT_NO_FATAL_FAILURE(watch());
+
+  EXPECT_FALSE(mediationNet().fullScreenShowing()) << "no interstitial follows the video";
+  EXPECT_FALSE(room->shown(ui.PlayLevelsBtn)) << "a paint does not make it drivable";
+  EXPECT_TRUE(room->shown(ui.lockedIndicator));
+  EXPECT_TRUE(room->shown(ui.playerUI));
+  EXPECT_TRUE(locked.Locked);
+  EXPECT_FALSE(*SaveData::Instance->paintReset(4));
+  EXPECT_EQ(engine->prefs().getString(kPaintTable[4].key), engine::toHtmlStringRGBA(paid));
+  EXPECT_EQ(room->bodies[4]->material.color, paid);
 }
 
 }  // namespace

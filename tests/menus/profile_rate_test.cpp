@@ -110,6 +110,11 @@ TEST_F(ProfileTest, AnAvatarButtonPreviewsStoresAndSaves) {
   profile().avatarSelectBtns[2]->click();
   EXPECT_EQ(SaveData::Instance->playerAvatarIndex, 2);
   EXPECT_EQ(profile().previewAvatarFrame->sprite, "avatar_3");
+  // The window draws colours, not pictures: the preview takes the avatar's
+  // colour too, or a click would change nothing to be seen.
+  const engine::Color chosen =
+      profile().avatarSelectBtns[2]->gameObject().getComponent<engine::Image>()->color;
+  EXPECT_EQ(profile().previewAvatarFrame->color, chosen);
   EXPECT_TRUE(game::prefs::get(e.prefs(), game::PrefKeys::Json).find("\"playerAvatarIndex\": 2") !=
               std::string::npos);
 }

@@ -77,7 +77,26 @@ TEST_F(SettingsTest, QualityFollowsTheDevicesMemory) {
     DeviceHandler& handler = addDeviceHandler(c.memoryMb);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level);
     EXPECT_EQ(handler.deviceinfo, c.device);
+    EXPECT_EQ(e.renderQuality(), QualitySettings::LookOf(c.level)) << "the scene drawn to match";
   }
+}
+
+// Each level down draws less: a shorter view, no shadows at the bottom,
+// fewer particles, coarser shapes sooner; the top one draws everything.
+TEST_F(SettingsTest, EachQualityLevelDownDrawsLess) {
+  const engine::RenderQuality low = QualitySettings::LookOf(0), medium = QualitySettings::LookOf(1),
+                              high = QualitySettings::LookOf(2);
+  EXPECT_EQ(high, engine::RenderQuality{});
+  EXPECT_GT(low.viewDistance, 0);
+  EXPECT_GT(medium.viewDistance, low.viewDistance);
+  EXPECT_FALSE(low.shadows);
+  EXPECT_TRUE(medium.shadows);
+  EXPECT_LT(low.particleShare, medium.particleShare);
+  EXPECT_LT(medium.particleShare, high.particleShare);
+  EXPECT_GT(low.coarsePixels, medium.coarsePixels);
+  EXPECT_GT(medium.coarsePixels, high.coarsePixels);
+  EXPECT_LT(low.lodDistanceScale, medium.lodDistanceScale);
+  EXPECT_LT(medium.lodDistanceScale, high.lodDistanceScale);
 }
 
 TEST_F(SettingsTest, ASecondDeviceHandlerRemovesItselfAndTheFirstSurvivesLoads) {
@@ -114,6 +133,7 @@ TEST_F(SettingsTest, QualityButtonsApplyStoreAndMark) {
         Case{s.high.get(), 2, {false, false, true}}}) {
     ASSERT_TRUE(c.button->click());
     EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level);
+    EXPECT_EQ(e.renderQuality(), QualitySettings::LookOf(c.level));
     EXPECT_EQ(game::prefs::get(e.prefs(), GRAPHICS_QUALITY), c.level);
     EXPECT_EQ(qualityMarks(), c.marks);
   }

@@ -35,6 +35,7 @@
 #include "state/save_data.h"
 #include "state/save_load.h"
 #include "support/kill_after_ready.h"
+#include "support/slow_rounds.h"
 
 extern char** environ;
 
@@ -43,22 +44,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// How many times the saving game is killed; sanitized builds start and save
-// several times slower, so they run fewer rounds.
+// How many times the saving game is killed (the sanitizer pass runs a share
+// of them, see slow_rounds.h).
 constexpr int kKills = 300;
-constexpr int kSanitizedKills = 150;
 // Each kill comes this long after the helper reported its first save: from at
 // once to more than a whole durable write.
 constexpr std::chrono::microseconds kMaxKillDelay{30000};
@@ -188,7 +176,7 @@ class ProgressCrashTest : public ::testing::Test {
 };
 
 TEST_F(ProgressCrashTest, KilledWhileSavingAlwaysLeavesTheLatestWholeRecord) {
-  const int kills = kSanitized ? kSanitizedKills : kKills;
+  const int kills = ::test_support::slowTestRounds(kKills);
   std::mt19937 random(kDelaySeed);
   std::uniform_int_distribution<std::int64_t> delayUs(0, kMaxKillDelay.count());
 

@@ -109,7 +109,9 @@ TEST_F(SaveLoadTest, MembersKeepTheStoredOrder) {
                                              "LevelCompleted",
                                              "LevelMode2Completed",
                                              "LevelMode4Completed",
-                                             "LevelMode6Completed"};
+                                             "LevelMode6Completed",
+                                             "LevelDrawLine",
+                                             "LevelDrawLineCompleted"};
   EXPECT_EQ(names, expected);
 }
 
@@ -277,6 +279,10 @@ struct UnreadableCase {
 };
 void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
+// Arrays 30000 deep (within the size of a record), then another member.
+const std::string kDeepRecord =
+    "{\"players\": " + std::string(30000, '[') + std::string(30000, ']') + ", \"Coins\": 5}";
+
 class UnreadableRecordTest : public SaveLoadTest,
                              public ::testing::WithParamInterface<UnreadableCase> {};
 
@@ -308,7 +314,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreadableCase{"wrongTypeInPrefs", R"({"Coins": "lots"})", false},
                       UnreadableCase{"arrayOfWrongType", R"({"LevelCompleted": [1, 2]})", false},
                       UnreadableCase{"notAnObject", "[1, 2, 3]", false},
-                      UnreadableCase{"notJsonInFile", "garbage", true}),
+                      UnreadableCase{"notJsonInFile", "garbage", true},
+                      UnreadableCase{"hugeNumberInPrefs", R"({"Coins": 1e400})", false},
+                      UnreadableCase{"deepNestingInPrefs", kDeepRecord.c_str(), false},
+                      UnreadableCase{"deepNestingInFile", kDeepRecord.c_str(), true}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SaveLoadTest, ASecondUnreadableRecordDoesNotOverwriteTheFirstKeptOne) {

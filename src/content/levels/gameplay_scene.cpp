@@ -299,16 +299,23 @@ const GameplayContent& GameplayContent::get(const std::filesystem::path& assetsD
 }
 
 GameplayContent::GameplayContent(const std::filesystem::path& assetsDir)
-    : levels_(assetsDir), stuntLevels_(loadStuntLevels(assetsDir)) {
+    : levels_(assetsDir),
+      stuntLevels_(loadStuntLevels(assetsDir)),
+      openWorld_(loadOpenWorldFile(openWorldFile(assetsDir))) {
+  const LevelGround openGround(openWorld_.map);
+  for (const PoseSpec& spawn : openWorld_.spawnPoints) {
+    openWorldSpawns_.emplace_back(openGround.onSurface(spawn.position),
+                                  Quat::euler(0, spawn.yaw, 0));
+  }
   const std::vector<kits::VehicleDefinition> definitions =
       kits::loadVehicleDefinitions(assetsDir / "vehicles" / "vehicles.json");
   for (std::size_t index = 0; index < definitions.size(); ++index) {
     const kits::VehicleDefinition& definition = definitions[index];
-    for (game::CurrentMode mode : {game::CurrentMode::CarrerMode, game::CurrentMode::Stunt}) {
+    for (kits::VehicleMode mode : {kits::VehicleMode::Road, kits::VehicleMode::Stunt}) {
       templates_.push_back(kits::createVehicleTemplate(definition, mode));
       game::addGameplayParts(*templates_.back());
       wearSavedPaint(*templates_.back(), definition, static_cast<int>(index));
-      (mode == game::CurrentMode::Stunt ? stuntVehicles_ : vehicles_)
+      (mode == kits::VehicleMode::Stunt ? stuntVehicles_ : vehicles_)
           .push_back(templates_.back().get());
     }
   }
@@ -350,6 +357,13 @@ void buildGameplayScene(engine::Scene& scene, const GameplayContent& content) {
   controller.StuntLevels = content.stuntLevels();
 
   buildSpawnPoints(scene, controller, content.levels());
+  GameObject& openWorldSpawns = scene.createObject("OpenWorldSpawnPoints");
+  for (std::size_t i = 0; i < content.openWorldSpawns().size(); ++i) {
+    GameObject& point = openWorldSpawns.createChild("Spawn" + std::to_string(i));
+    point.transform().setPosition(content.openWorldSpawns()[i].first);
+    point.transform().setRotation(content.openWorldSpawns()[i].second);
+    controller.openWorldSpawnPoints.emplace_back(point);
+  }
   controller.MainCamera = &buildCamera(scene, controller, current);
   buildWeather(scene, controller);
   buildSounds(scene, controller);

@@ -11,6 +11,7 @@
 //   GameController      VKT_GameController with every setting filled
 //   SpawnPoints         Career/<N>, Cargo/<N>, Parking/<N>: the levels' spawn points
 //   StuntSpawnPoint     where every stunt level starts
+//   OpenWorldSpawnPoints  the open world's spawn points
 //   MainCamera          Camera, ChaseCamera, AudioListener; Rain and WindParticle
 //                       ride along under it (they follow the view)
 //   DirectionalLight, RainyDirectionalLight, ThunderEffect   the weather
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "content/levels/level_file.h"
+#include "content/openworld/open_world_file.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/render.h"
@@ -66,6 +68,11 @@ class GameplayContent {
   // and the stunt vehicles.
   const std::vector<const engine::GameObject*>& vehicles() const { return vehicles_; }
   const std::vector<const engine::GameObject*>& stuntVehicles() const { return stuntVehicles_; }
+  // The open world (its file, read once) and its spawn points in world metres.
+  const OpenWorldSpec& openWorld() const { return openWorld_; }
+  const std::vector<std::pair<engine::Vec3, engine::Quat>>& openWorldSpawns() const {
+    return openWorldSpawns_;
+  }
 
  private:
   LevelCatalog levels_;
@@ -73,6 +80,8 @@ class GameplayContent {
   std::vector<std::unique_ptr<engine::GameObject>> templates_;
   std::vector<const engine::GameObject*> vehicles_;
   std::vector<const engine::GameObject*> stuntVehicles_;
+  OpenWorldSpec openWorld_;
+  std::vector<std::pair<engine::Vec3, engine::Quat>> openWorldSpawns_;
 };
 
 // The sky of rain, wind and stunt levels: darker and greyer, the fog closer.

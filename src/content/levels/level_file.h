@@ -112,6 +112,10 @@ struct TriggerSpec {
   // CCTV: where the speed camera stands; AttachTrolly: the cut-scene camera.
   // Absent: beside the volume.
   std::optional<engine::Vec3> camera;
+  // Open world: CoinsStunt gives this many coins (0: 100 to the level);
+  // ChallangeCompleted is a hunting target.
+  int coins = 0;
+  bool hunt = false;
 };
 
 // A speed bump across the road: pulls the handbrake of a vehicle driving over it.
@@ -197,5 +201,9 @@ LevelSpec loadLevel(const std::filesystem::path& assetsDir, game::CurrentMode mo
 std::string_view toString(game::PropsType load);
 std::string_view toString(game::TriggerType kind);
 std::string_view toString(PropKind kind);
+
+// The size a prop or trigger takes when its entry gives none.
+engine::Vec3 defaultSize(PropKind kind);
+engine::Vec3 defaultSize(game::TriggerType kind);
 
 }  // namespace content

@@ -203,6 +203,61 @@ LevelGround::LevelGround(const LevelSpec& level)
       segments_.push_back({line[i], line[i + 1], road.width / 2, road.bridge, static_cast<int>(r)});
     }
   }
+  if (segments_.empty()) return;
+  float minX = segments_[0].a.x, maxX = minX, minZ = segments_[0].a.z, maxZ = minZ;
+  for (const Segment& s : segments_) {
+    minX = std::min({minX, s.a.x, s.b.x});
+    maxX = std::max({maxX, s.a.x, s.b.x});
+    minZ = std::min({minZ, s.a.z, s.b.z});
+    maxZ = std::max({maxZ, s.a.z, s.b.z});
+    maxHalfWidth_ = std::max(maxHalfWidth_, s.halfWidth);
+  }
+  gridX_ = minX;
+  gridZ_ = minZ;
+  columns_ = static_cast<int>((maxX - minX) / kCell) + 1;
+  rows_ = static_cast<int>((maxZ - minZ) / kCell) + 1;
+  cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+  for (std::size_t i = 0; i < segments_.size(); ++i) {
+    const Segment& s = segments_[i];
+    const int c0 = static_cast<int>((std::min(s.a.x, s.b.x) - gridX_) / kCell);
+    const int c1 = static_cast<int>((std::max(s.a.x, s.b.x) - gridX_) / kCell);
+    const int r0 = static_cast<int>((std::min(s.a.z, s.b.z) - gridZ_) / kCell);
+    const int r1 = static_cast<int>((std::max(s.a.z, s.b.z) - gridZ_) / kCell);
+    for (int r = r0; r <= r1; ++r) {
+      for (int c = c0; c <= c1; ++c) {
+        cells_[static_cast<std::size_t>(r) * columns_ + c].push_back(static_cast<int>(i));
+      }
+    }
+  }
+}
+
+template <class Visit>
+void LevelGround::visitRing(float x, float z, int ring, Visit&& visit) const {
+  const int cx = static_cast<int>(std::floor((x - gridX_) / kCell));
+  const int cz = static_cast<int>(std::floor((z - gridZ_) / kCell));
+  for (int r = cz - ring; r <= cz + ring; ++r) {
+    if (r < 0 || r >= rows_) continue;
+    const bool edgeRow = r == cz - ring || r == cz + ring;
+    for (int c = cx - ring; c <= cx + ring; c += (edgeRow || ring == 0) ? 1 : 2 * ring) {
+      if (c < 0 || c >= columns_) continue;
+      for (int index : cells_[static_cast<std::size_t>(r) * columns_ + c]) visit(index);
+    }
+  }
+}
+
+template <class Visit, class Done>
+void LevelGround::visitNear(float x, float z, Visit&& visit, Done&& done) const {
+  if (cells_.empty()) return;
+  // The rings that can hold any cell of the grid at all.
+  const float outX = std::max(gridX_ - x, x - (gridX_ + columns_ * kCell));
+  const float outZ = std::max(gridZ_ - z, z - (gridZ_ + rows_ * kCell));
+  const int last = static_cast<int>(std::max(outX, outZ) / kCell) + columns_ + rows_ + 2;
+  for (int ring = 0; ring <= last; ++ring) {
+    visitRing(x, z, ring, visit);
+    // A segment first met in a later ring lies in a cell at least `ring`
+    // cells beyond the point's own cell, so at least that far away.
+    if (done(static_cast<float>(ring) * kCell)) return;
+  }
 }
 
 float LevelGround::distanceTo(const Segment& s, float x, float z, float& roadHeight) {
@@ -235,16 +290,23 @@ float LevelGround::terrainHeight(float x, float z) const {
   const float natural = naturalHeight(x, z);
   float nearest = std::numeric_limits<float>::max();
   float road = 0, half = 0;
-  for (const Segment& s : segments_) {
-    if (s.bridge) continue;
-    float height;
-    const float d = distanceTo(s, x, z, height);
-    if (d < nearest) {
-      nearest = d;
-      road = height;
-      half = s.halfWidth;
-    }
-  }
+  int chosen = -1;
+  // The nearest segment, the first of equals in the list (as a scan finds it).
+  visitNear(
+      x, z,
+      [&](int index) {
+        const Segment& s = segments_[static_cast<std::size_t>(index)];
+        if (s.bridge) return;
+        float height;
+        const float d = distanceTo(s, x, z, height);
+        if (d < nearest || (d == nearest && index < chosen)) {
+          nearest = d;
+          road = height;
+          half = s.halfWidth;
+          chosen = index;
+        }
+      },
+      [&](float beyond) { return nearest < beyond; });
   if (nearest == std::numeric_limits<float>::max()) return natural;
   const float inner = half + kShoulder;
   const float bed = road - kTerrainBelowRoad;
@@ -255,32 +317,47 @@ float LevelGround::terrainHeight(float x, float z) const {
 
 float LevelGround::roadClearance(float x, float z) const {
   float clearance = std::numeric_limits<float>::max();
-  for (const Segment& s : segments_) {
-    float height;
-    clearance = std::min(clearance, distanceTo(s, x, z, height) - s.halfWidth);
-  }
+  visitNear(
+      x, z,
+      [&](int index) {
+        const Segment& s = segments_[static_cast<std::size_t>(index)];
+        float height;
+        clearance = std::min(clearance, distanceTo(s, x, z, height) - s.halfWidth);
+      },
+      [&](float beyond) { return clearance < beyond - maxHalfWidth_; });
   return clearance;
 }
 
 int LevelGround::roadAt(float x, float z) const {
-  int found = -1;
+  int found = -1, foundIndex = -1;
   float best = -std::numeric_limits<float>::max();
-  for (const Segment& s : segments_) {
-    float height;
-    if (distanceTo(s, x, z, height) <= s.halfWidth && height > best) {
-      best = height;
-      found = s.road;
-    }
-  }
+  // The highest strip over (x, z), the first of equals in the list.
+  visitNear(
+      x, z,
+      [&](int index) {
+        const Segment& s = segments_[static_cast<std::size_t>(index)];
+        float height;
+        if (distanceTo(s, x, z, height) > s.halfWidth) return;
+        if (height > best || (height == best && index < foundIndex)) {
+          best = height;
+          found = s.road;
+          foundIndex = index;
+        }
+      },
+      [&](float beyond) { return beyond > maxHalfWidth_; });
   return found;
 }
 
 float LevelGround::surfaceHeight(float x, float z) const {
   float surface = terrainHeight(x, z);
-  for (const Segment& s : segments_) {
-    float height;
-    if (distanceTo(s, x, z, height) <= s.halfWidth) surface = std::max(surface, height);
-  }
+  visitNear(
+      x, z,
+      [&](int index) {
+        const Segment& s = segments_[static_cast<std::size_t>(index)];
+        float height;
+        if (distanceTo(s, x, z, height) <= s.halfWidth) surface = std::max(surface, height);
+      },
+      [&](float beyond) { return beyond > maxHalfWidth_; });
   return surface;
 }
 

@@ -63,10 +63,26 @@ class LevelGround {
   float naturalHeight(float x, float z) const;
   // Distance on the ground plane from (x, z) to the segment, and the road's height there.
   static float distanceTo(const Segment& s, float x, float z, float& roadHeight);
+  // Calls `visit(index)` for the segments of the cells at ring `ring` (cells
+  // `ring` steps away, by the larger of the two axes) round the cell of (x, z).
+  template <class Visit>
+  void visitRing(float x, float z, int ring, Visit&& visit) const;
+  // Visits segments in rings outwards from (x, z) until `done(ringDistance)`
+  // says nothing farther can matter, where ringDistance is the least distance
+  // any segment not yet visited can have; every segment when there is no grid.
+  template <class Visit, class Done>
+  void visitNear(float x, float z, Visit&& visit, Done&& done) const;
 
   TerrainSpec terrain_;
   std::vector<std::vector<engine::Vec3>> lines_;
   std::vector<Segment> segments_;
+  // The segments by square cells of the ground plane, so a question about a
+  // point looks at the roads near it (the answers are those of a full scan).
+  static constexpr float kCell = 32;  // metres
+  float gridX_ = 0, gridZ_ = 0;       // the grid's corner
+  int columns_ = 0, rows_ = 0;
+  float maxHalfWidth_ = 0;
+  std::vector<std::vector<int>> cells_;
 };
 
 // The terrain (a height field collider and its look) and the roads, as

@@ -31,11 +31,18 @@ class LevelRoute : public engine::Behaviour<LevelRoute> {
 // Hands the running level's vehicle to the autopilot on the level's route
 // (true), or back to the player (false): what a script's "autopilot" does.
 // Returns what went wrong, empty on success.
+// In the open world the route is the running mission's (none outside one).
 std::string setLevelAutopilot(engine::Engine& engine, bool on);
 
-// Opens level `level` of `mode` ("career", "cargo", "parking" or "stunt") the
-// way level selection does: what a script's "play-level" does. Returns what
-// went wrong, empty on success.
+// The autopilot drives the running level's vehicle in straight stretches
+// through `points` (x, z pairs in metres, on the surface), from where it
+// stands, and stops at the last: what a script's "drive-route" does.
+std::string driveRoute(engine::Engine& engine, const std::vector<double>& points);
+
+// Opens level `level` of `mode` ("career", "cargo", "parking", "stunt",
+// "drawline", or "openworld", which has no levels) the way level
+// selection does: what a script's "play-level" does. Returns what went
+// wrong, empty on success.
 std::string playLevel(engine::Engine& engine, std::string_view mode, int level);
 
 }  // namespace content

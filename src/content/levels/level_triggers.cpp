@@ -238,6 +238,54 @@ void buildCoins(GameObject& object, game::TriggerWork& work) {
   object.addComponent<game::CheckMagnet>();
 }
 
+// A coin of the open world: its look is on the volume's own object, since
+// the coin stays (hidden) to come back when its group is shown again.
+void buildOpenWorldCoin(GameObject& object, game::TriggerWork& work, const TriggerSpec& spec) {
+  work.CoinsCollect = LevelSounds::instance().coinsCollect;
+  work.CoinsToCollect = spec.coins;
+  // A disc standing up, facing along the volume's yaw.
+  lookOn(object, PrimitiveShape::Sphere, {1.0f, 1.0f, 0.2f}, palette::kGold, "Coin").center = {
+      0, 1.2f, 0};
+  work.CoinsPickParticles =
+      &particles(object, "PickParticles", {0, 1.2f, 0}, 0.8f, {palette::kGold, palette::kPaint});
+  object.addComponent<game::CheckMagnet>();
+}
+
+// The end point of an open-world challenge: a flag on a pole, or for a hunt
+// a target animal standing in the volume.
+void buildChallengeEnd(GameObject& object, game::TriggerWork& work, const TriggerSpec& spec) {
+  work.FinishParticleSoundOP = LevelSounds::instance().finish;
+  work.isHunt = spec.hunt;
+  if (spec.hunt) {
+    GameObject& animal = object.createChild("Animal");
+    const Color fur{0.55f, 0.36f, 0.20f, 1};
+    look(animal, "Body", PrimitiveShape::Box, {0.7f, 0.8f, 1.6f}, {0, 1.1f, 0}, fur);
+    look(animal, "Neck", PrimitiveShape::Box, {0.3f, 0.7f, 0.3f}, {0, 1.6f, 0.7f}, fur);
+    look(animal, "Head", PrimitiveShape::Box, {0.35f, 0.35f, 0.6f}, {0, 2.0f, 0.9f}, fur);
+    for (float x : {-0.25f, 0.25f}) {
+      for (float z : {-0.6f, 0.6f}) {
+        look(animal, "Leg", PrimitiveShape::Box, {0.15f, 0.7f, 0.15f}, {x, 0.35f, z}, fur);
+      }
+    }
+    look(animal, "Marker", PrimitiveShape::Cylinder, {1.2f, 0.1f, 1.2f}, {0, 3.0f, 0},
+         palette::kFinishRed);
+    work.animalProp = &animal;
+  } else {
+    GameObject& flag = object.createChild("Flag");
+    look(flag, "Pole", PrimitiveShape::Cylinder, {0.12f, 4.5f, 0.12f}, {0, 2.25f, 0},
+         palette::kSteel);
+    look(flag, "Cloth", PrimitiveShape::Box, {1.4f, 0.9f, 0.05f}, {0.75f, 3.9f, 0},
+         palette::kFinishRed);
+    lookOn(object, PrimitiveShape::Plane, {spec.size.x, 0, spec.size.z}, palette::kSignYellow,
+           "FlagSpot")
+        .center = {0, 0.05f, 0};
+    work.flag = &flag;
+  }
+  work.FinishParticlesOP = &particles(
+      object, "FinishParticles", {0, 3, 0}, 2.5f,
+      {palette::kFinishRed, palette::kSignYellow, palette::kPaint, palette::kCheckpointGreen});
+}
+
 void buildFinish(GameObject& object, game::TriggerWork& work, const TriggerSpec& spec) {
   work.FinishParticleSound = LevelSounds::instance().finish;
   if (spec.size.x >= 4) {
@@ -360,8 +408,11 @@ GameObject& buildTriggers(engine::Scene& scene, const LevelSpec& level, const Le
         buildWaterSurface(object, spec, palette::kMudWet, "Mud");
         break;
       case TriggerType::CoinsStunt:
+        buildOpenWorldCoin(object, work, spec);
+        break;
       case TriggerType::ChallangeCompleted:
-        break;  // refused by the file reader
+        buildChallengeEnd(object, work, spec);
+        break;
     }
   }
   return root;

@@ -39,12 +39,7 @@ engine::Routine StuntCountdown::Count() {
   finish();
 }
 
-void StuntCountdown::finish() {
-  if (game::VKT_GameController* c = controller(); c && c->Game_Elements.hud) {
-    c->Game_Elements.hud->setActive(true);
-  }
-  gameObject().setActive(false);
-}
+void StuntCountdown::finish() { gameObject().setActive(false); }
 
 void StuntCountdown::lateUpdate() {
   game::VKT_GameController* c = controller();

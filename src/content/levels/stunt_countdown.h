@@ -1,8 +1,9 @@
 #pragma once
 // The start of a stunt level: the controller shows this a few seconds after
 // the level starts, with the chase camera off. A camera circles the vehicle
-// while "3", "2", "1" count down, then "GO!" gives the chase camera back and
-// the HUD returns.
+// while "3", "2", "1" count down, then "GO!" gives the chase camera back. The
+// HUD's figures stay hidden, as every stunt level has them; the level's run
+// drives once this object has gone.
 
 #include <string>
 #include <vector>

@@ -10,6 +10,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "menus/drawline_level_grid.h"
 #include "menus/mode_selection_card.h"
 #include "menus/panel_switch.h"
 #include "menus/vkt_level_selection.h"
@@ -54,16 +55,15 @@ struct CardLook {
   const char* caption;
   Color color;
   bool startsLocked;
-  bool comingSoon = false;  // locked with no way to open it yet
 };
 constexpr CardLook kCards[] = {
     {"Career", "Career", "Race to the finish", {0.16f, 0.5f, 0.26f, 1}, false},
     {"Cargo", "Cargo", "Deliver the load", {0.62f, 0.4f, 0.16f, 1}, true},
     {"Parking", "Parking", "Park in the bay", {0.18f, 0.38f, 0.7f, 1}, true},
     {"Stunt", "Stunt", "Ramps and jumps", {0.62f, 0.2f, 0.5f, 1}, true},
-    // The open world is not built yet: its card stays locked ("OpenWorldLock"
-    // is never read back, so nothing unlocks it on a later visit either).
-    {"OpenWorld", "Open World", "Drive anywhere", {0.1f, 0.52f, 0.56f, 1}, true, true},
+    // The open world is open from the start: "OpenWorldLock" is never read
+    // back, so a card unlocked by a video would lock again on the next visit.
+    {"OpenWorld", "Open World", "Drive anywhere", {0.1f, 0.52f, 0.56f, 1}, false},
 };
 static_assert(std::size(kCards) == menus::kModeCards.size());
 
@@ -146,12 +146,9 @@ void buildModePanel(engine::GameObject& canvas, menus::VKT_LevelSelection& selec
     makeText(card, "Caption", look.caption, {0, 20}, {300, 50}, 28);
     engine::GameObject& lock =
         imagePanel(card, "Lock", {0, 0}, kCardSize, kLockShade, look.startsLocked, false);
-    makeText(lock, "Locked", look.comingSoon ? "COMING SOON" : "LOCKED", {0, -10}, {300, 60}, 40)
-        .color = kGoldText;
-    if (!look.comingSoon) {
-      button(lock, "WatchVideo", "Watch video to unlock", {0, -90}, {300, 90}, kOffer, cards,
-             "ShowRewardedVideo" + std::to_string(mode.cardNumber));
-    }
+    makeText(lock, "Locked", "LOCKED", {0, -10}, {300, 60}, 40).color = kGoldText;
+    button(lock, "WatchVideo", "Watch video to unlock", {0, -90}, {300, 90}, kOffer, cards,
+           "ShowRewardedVideo" + std::to_string(mode.cardNumber));
     engine::GameObject& highlight = imagePanel(card, "Highlight", {0, -kCardSize.y / 2 - 14},
                                                {kCardSize.x, 14}, kGold, false, false);
     *selectors[slot] = &highlight;
@@ -189,13 +186,50 @@ void buildLevelsPanel(engine::GameObject& canvas, menus::VKT_LevelSelection& sel
   makeText(canvas, "LevelsTitle", "Choose a level", {0, -50}, {900, 70}, 48).color = kGoldText;
   const float width = static_cast<float>(levels) * kLevelSpacing + 60;
   engine::GameObject& panel =
-      imagePanel(canvas, "LevelsPanel", {0, -230}, {width, kLevelSize.y + 60}, kPlate);
+      imagePanel(canvas, "LevelsPanel", {0, -220}, {width, kLevelSize.y + 60}, kPlate);
   for (int level = 1; level <= levels; ++level) {
     const float x =
         (static_cast<float>(level - 1) - static_cast<float>(levels - 1) / 2) * kLevelSpacing;
     buildLevelButton(panel, level, {x, 0});
   }
   selection.LevelsPanel = &panel;
+}
+
+// The draw-line mode's own grid: a window of its levels in rows of ten.
+void buildDrawLineGrid(engine::GameObject& canvas, menus::VKT_LevelSelection& selection,
+                       int levels) {
+  constexpr Vec2 kSize{150, 150};
+  constexpr float kStep = 168;
+  constexpr int kPerRow = 10;
+  engine::GameObject& dimmer =
+      imagePanel(canvas, "DrawLineLevels", {0, 0}, kScreen, kDim, false);
+  const int rows = (levels + kPerRow - 1) / kPerRow;
+  const float height = rows * kStep + 240;
+  engine::GameObject& window =
+      imagePanel(dimmer, "Window", {0, 0}, {kPerRow * kStep + 80, height}, kWindow);
+  makeText(window, "Title", "Draw Line: choose a level", {0, height / 2 - 60}, {1200, 70}, 52)
+      .color = kGoldText;
+  auto& grid = dimmer.addComponent<menus::DrawLineLevelGrid>();
+  grid.selection = selection;
+  engine::GameObject& buttons = makePanel(window, "Levels", {0, -10}, {kPerRow * kStep, rows * kStep});
+  for (int level = 1; level <= levels; ++level) {
+    const int column = (level - 1) % kPerRow, row = (level - 1) / kPerRow;
+    const Vec2 at{(column - (kPerRow - 1) / 2.0f) * kStep, ((rows - 1) / 2.0f - row) * kStep};
+    engine::GameObject& object =
+        imagePanel(buttons, std::to_string(level), at, kSize, kLevelButton);
+    auto& press = object.addComponent<engine::Button>();
+    makeText(object, "Number", std::to_string(level), {0, 8}, {140, 90}, 60);
+    engine::GameObject& fresh =
+        imagePanel(object, "NotCompleted", {0, 58}, {96, 30}, kNewTag, false, false);
+    makeText(fresh, "Label", "NEW", {0, 0}, {96, 30}, 22).color = kDarkText;
+    engine::GameObject& lock = imagePanel(object, "Lock", {0, 0}, kSize, kLockShade, true, false);
+    makeText(lock, "Label", "LOCKED", {0, -45}, {150, 30}, 24).color = kGoldText;
+    grid.LevelButtons.emplace_back(press);
+  }
+  button(window, "Close", "Back", {0, -height / 2 + 60}, {300, 80}, kSecondary, grid, "Close")
+      .cancel = true;
+  // Between the level grid and the banner along the bottom edge, clear of both.
+  button(canvas, "DrawLine", "Draw Line", {0, -405}, {440, 70}, kOffer, grid, "Open");
 }
 
 void buildLoadingScreen(engine::GameObject& canvas, menus::VKT_LevelSelection& selection) {
@@ -259,12 +293,12 @@ void buildLevelSelectionScene(engine::Scene& scene, const LevelSelectionContent&
                                        "The new mode is open. Have fun!", {980, 520});
   buildModePanel(canvas, selection, noNet, unlocked);
   buildLevelsPanel(canvas, selection, levels);
-  button(canvas, "DrawLine", "Draw Line", {0, -405}, {440, 84}, kOffer, selection, "Drawline");
   selection.NoNetPanel = &noNet;
 
   // Popups over the menu, then the ad pieces, then the loading screen on top.
   noNet.setSiblingIndex(canvas.childCount() - 1);
   unlocked.setSiblingIndex(canvas.childCount() - 1);
+  buildDrawLineGrid(canvas, selection, content.drawLineLevels);
   buildNoInternetPanel(canvas);
   buildInteractiveAdOverlay(canvas);
   buildLoadingScreen(canvas, selection);

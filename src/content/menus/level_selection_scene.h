@@ -8,7 +8,8 @@
 //     ModePanel          the five mode cards in a row (ModeSelectionCard)
 //       Cards            career, cargo, parking, stunt, open world (CardRowLayout)
 //     LevelsPanel        the level grid, "1".."N" (active from the start)
-//     DrawLine           the draw-line entry
+//     DrawLine           the draw-line entry: opens DrawLineLevels
+//     DrawLineLevels     the draw-line mode's own grid, Window/Levels/"1".."30" and Window/Close
 //     NoNetPanel, ModeUnlockedPopup, LoadingScreen (with FillBar), the
 //     no-internet panel and the idle-ad overlay
 //
@@ -40,6 +41,8 @@ struct LevelSelectionContent {
   bool Locked = true;  // levels open by progress
   // The draw-line game's scene, loaded by the draw-line entry.
   std::string DrawlineScene = "DrawLine";
+  // Levels in the draw-line grid.
+  int drawLineLevels = 30;
   // The level buttons' click; none is silence.
   engine::AudioClipRef buttonClick =
       std::make_shared<const engine::AudioClip>(engine::AudioClip{"ButtonClick", 0.15});

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
 #include "engine/storage/json_file.h"
+#include "engine/storage/json_text.h"
 
 namespace content {
 
@@ -213,8 +214,11 @@ bool saveStuntLevel(const game::LevelDataHandler& level, const std::filesystem::
   // The route is the designers' too: a rewrite keeps it.
   std::string old;
   if (engine::readFileBytes(file, old, nullptr) == engine::ReadStatus::Ok) {
-    const Json previous = Json::parse(old, nullptr, false);
-    if (previous.is_object() && previous.contains("route")) json["route"] = previous["route"];
+    Json previous;
+    if (engine::parseJsonText(old, previous) && previous.is_object() &&
+        previous.contains("route")) {
+      json["route"] = previous["route"];
+    }
   }
   return engine::writeFileDurably(file, json.dump(4) + "\n", error);
 }

@@ -8,6 +8,7 @@
 #include "content/stunt/stunt_library.h"
 #include "engine/engine.h"
 #include "engine/storage/durable_file.h"
+#include "engine/storage/json_text.h"
 #include "gameplay/transform_handler.h"
 
 namespace content {
@@ -92,8 +93,10 @@ bool readStuntLayout(const std::filesystem::path& file, StuntLayout& layout, std
     return fail(error,
                 file.string() + ": cannot be read (" + (why.empty() ? "missing" : why) + ")");
   }
-  const json document = json::parse(text, nullptr, false);
-  if (!document.is_object()) return fail(error, file.string() + ": not a JSON object");
+  json document;
+  if (!engine::parseJsonText(text, document) || !document.is_object()) {
+    return fail(error, file.string() + ": not a JSON object");
+  }
   if (!document.contains("piece") || !document["piece"].is_string()) {
     return fail(error, file.string() + ": member 'piece' must be a piece's name");
   }

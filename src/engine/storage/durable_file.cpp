@@ -1,9 +1,11 @@
 #include "engine/storage/durable_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 namespace engine {
@@ -76,15 +78,40 @@ bool writeFileDurably(const std::filesystem::path& path, std::string_view bytes,
   return syncFolder(folder, error);
 }
 
-ReadStatus readFileBytes(const std::filesystem::path& path, std::string& bytes,
-                         std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+ReadStatus readFileBytes(const std::filesystem::path& path, std::string& bytes, std::string* error,
+                         std::size_t maxBytes) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer. It changes nothing
+  // for the regular files that are read below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return ReadStatus::Missing;
     fail(error, "opening", path);
     return ReadStatus::Failed;
   }
+  auto refuse = [&](std::string why) {
+    if (error) *error = "reading '" + path.string() + "' refused: " + why;
+    ::close(fd);
+    return ReadStatus::Failed;
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    fail(error, "reading", path);
+    ::close(fd);
+    return ReadStatus::Failed;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    fail(error, "reading", path);
+    ::close(fd);
+    return ReadStatus::Failed;
+  }
+  // A pipe or a device (a link to /dev/zero) could block or never end.
+  if (!S_ISREG(info.st_mode)) return refuse("not a regular file");
+  const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return refuse(tooLarge);
+
   bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -95,6 +122,8 @@ ReadStatus readFileBytes(const std::filesystem::path& path, std::string& bytes,
       ::close(fd);
       return ReadStatus::Failed;
     }
+    // The file may grow while it is read.
+    if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) return refuse(tooLarge);
     bytes.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);

@@ -8,6 +8,7 @@
 // fsyncs the folder. Only one writer per path at a time (they share the
 // temporary name). Blocking: call it from a worker thread, never a frame.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -27,10 +28,16 @@ bool writeFileDurably(const std::filesystem::path& path, std::string_view bytes,
 
 enum class ReadStatus { Ok, Missing, Failed };
 
+// The most readFileBytes() reads unless told otherwise: far more than any
+// data file the game ships.
+inline constexpr std::size_t kMaxReadBytes = 16u << 20;
+
 // Reads the whole file into `bytes`. Missing means the path does not exist;
-// Failed fills *error (when given) with the file name and the system's reason.
+// Failed fills *error (when given) with the file name and the reason. Only
+// regular files are read (a FIFO, a device or a link to one is refused
+// without blocking), and only up to `maxBytes`: a larger file is refused.
 // Does not throw.
 ReadStatus readFileBytes(const std::filesystem::path& path, std::string& bytes,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, std::size_t maxBytes = kMaxReadBytes);
 
 }  // namespace engine

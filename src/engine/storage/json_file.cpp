@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
+#include "engine/storage/json_text.h"
 
 namespace engine {
 
@@ -16,8 +17,12 @@ std::optional<nlohmann::json> readJsonObjectFile(const std::filesystem::path& fi
                std::string(fallback));
     return std::nullopt;
   }
-  nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (document.is_discarded() || !document.is_object()) {
+  nlohmann::json document;
+  if (!parseJsonText(text, document, &error)) {
+    log::error(name + ": is not a JSON object (" + error + "); " + std::string(fallback));
+    return std::nullopt;
+  }
+  if (!document.is_object()) {
     log::error(name + ": is not a JSON object; " + std::string(fallback));
     return std::nullopt;
   }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/storage/json_text.h"
+
 namespace engine::json_detail {
 
 double widenFloatForJson(float value) {
@@ -13,12 +15,7 @@ double widenFloatForJson(float value) {
 }
 
 bool parseJsonObject(std::string_view text, Json& out, std::string* error) {
-  try {
-    out = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    if (error) *error = std::string("not valid JSON: ") + e.what();
-    return false;
-  }
+  if (!parseJsonText(text, out, error)) return false;
   if (!out.is_object()) {
     if (error) *error = std::string("top level is ") + out.type_name() + ", expected object";
     return false;

@@ -207,6 +207,39 @@ bool fromJsonValue(const Json& json, T& out, const std::string& path, std::strin
   return true;
 }
 
+// Reads what it can: a member that does not read keeps its value (an array
+// element its default) and its reason is added to `problems`.
+template <class T>
+void salvageJsonValue(const Json& json, T& out, const std::string& path,
+                      std::vector<std::string>& problems) {
+  if constexpr (IsVector<T>::value) {
+    if (!json.is_array()) {
+      problems.push_back("member '" + path + "': expected array, found " + json.type_name());
+      return;
+    }
+    T elements(json.size());
+    for (std::size_t i = 0; i < json.size(); ++i) {
+      typename T::value_type element{};
+      salvageJsonValue(json[i], element, path + "[" + std::to_string(i) + "]", problems);
+      elements[i] = std::move(element);
+    }
+    out = std::move(elements);
+  } else if constexpr (JsonRecord<T>) {
+    if (!json.is_object()) {
+      problems.push_back("member '" + path + "': expected object, found " + json.type_name());
+      return;
+    }
+    out.visitFields([&](const char* name, auto& field) {
+      const auto member = json.find(name);
+      if (member == json.end()) return;
+      salvageJsonValue(*member, field, path.empty() ? name : path + "." + name, problems);
+    });
+  } else {
+    std::string error;
+    if (!fromJsonValue(json, out, path, &error)) problems.push_back(std::move(error));
+  }
+}
+
 }  // namespace json_detail
 
 // The record as pretty-printed JSON (4-space indent, members in declaration
@@ -230,6 +263,26 @@ bool readJsonText(std::string_view text, T& record, std::string* error = nullptr
     if (!json_detail::parseJsonObject(text, json, error)) return false;
     T copy = record;
     if (!json_detail::fromJsonValue(json, copy, std::string(), error)) return false;
+    record = std::move(copy);
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = std::string("cannot read record: ") + e.what();
+    return false;
+  }
+}
+
+// Like readJsonText(), but keeps every member that reads: a member of the
+// wrong type or out of range keeps the record's value (an array element takes
+// its default), and each is described in `problems`. Returns false, leaving
+// the record unchanged, only when the text is not a JSON object.
+template <JsonRecord T>
+bool salvageJsonText(std::string_view text, T& record, std::vector<std::string>& problems,
+                     std::string* error = nullptr) {
+  try {
+    json_detail::Json json;
+    if (!json_detail::parseJsonObject(text, json, error)) return false;
+    T copy = record;
+    json_detail::salvageJsonValue(json, copy, std::string(), problems);
     record = std::move(copy);
     return true;
   } catch (const std::exception& e) {

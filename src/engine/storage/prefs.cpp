@@ -1,7 +1,9 @@
 #include "engine/storage/prefs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -10,10 +12,12 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
 #include "engine/storage/json_record.h"
+#include "engine/storage/kept_aside.h"
 
 namespace engine {
 namespace {
@@ -90,6 +94,51 @@ void appendJsonValue(std::string& out, float value) {
 
 void appendJsonValue(std::string& out, const std::string& value) { appendJsonString(out, value); }
 
+// The length of appendJsonString's output for `text`.
+std::size_t jsonStringBytes(std::string_view text) {
+  std::size_t bytes = 2;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      bytes += 1;
+    } else if (c == '"' || c == '\\' || c == '\n' || c == '\t' || c == '\r' || c == '\b' ||
+               c == '\f') {
+      bytes += 2;
+    } else {
+      bytes += 6;
+    }
+  }
+  return bytes;
+}
+
+// What one entry adds to the file: its key, its value, the indent, ": " and
+// ",\n" (numbers counted at their longest).
+template <class Value>
+std::size_t entryBytes(std::string_view key, const Value& value) {
+  constexpr std::size_t kPunctuation = 12;
+  constexpr std::size_t kLongestNumber = 16;
+  const std::size_t valueBytes = std::holds_alternative<std::string>(value)
+                                     ? jsonStringBytes(std::get<std::string>(value))
+                                     : kLongestNumber;
+  return jsonStringBytes(key) + valueBytes + kPunctuation;
+}
+
+// The file's braces and section names.
+constexpr std::size_t kFrameBytes = 64;
+
+// Seconds before retrying after `failures` failed writes in a row.
+double retryDelay(int failures) {
+  constexpr double kFirst = 1;
+  constexpr double kLongest = 60;
+  double delay = kFirst;
+  for (int i = 1; i < failures && delay < kLongest; ++i) delay *= 2;
+  return std::min(delay, kLongest);
+}
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 // The one background thread that saves snapshots; a newer snapshot replaces a
@@ -116,15 +165,17 @@ class PreferenceStore::Writer {
     wake_.notify_one();
   }
 
-  void waitIdle() {
+  // Waits until the latest snapshot is written; returns whether it was.
+  bool waitIdle() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return !pending_ && !writing_; });
+    return failures_ == 0;
   }
 
-  // True when the latest finished write failed and no newer one is pending.
-  bool needsRetry() const {
+  // Failed writes in a row, the latest included; 0 once one succeeds.
+  int failures() const {
     std::lock_guard lock(mutex_);
-    return failed_ && !pending_;
+    return failures_;
   }
 
  private:
@@ -132,7 +183,7 @@ class PreferenceStore::Writer {
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return pending_ || stopping_; });
-      if (!pending_) return;
+      if (!pending_) break;
       const std::string text = std::move(*pending_);
       pending_.reset();
       writing_ = true;
@@ -140,13 +191,34 @@ class PreferenceStore::Writer {
 
       std::string error;
       const bool ok = writeFileDurably(file_, text, &error);
-      if (!ok) log::error("could not save preferences to " + quoted(file_) + ": " + error);
+      report(ok, error, failures_);
 
       lock.lock();
       writing_ = false;
-      failed_ = !ok;
+      failures_ = ok ? 0 : failures_ + 1;
       idle_.notify_all();
     }
+    if (failures_ > 0) {
+      log::error("preferences were not saved to " + quoted(file_) + ": " +
+                 std::to_string(failures_) + " attempt(s) failed, the last with: " + lastError_);
+    }
+  }
+
+  // A failure is logged when it first happens (or its reason changes), not at
+  // every retry; the count follows once saving works again.
+  void report(bool ok, const std::string& error, int failuresBefore) {
+    if (ok) {
+      if (failuresBefore > 0) {
+        log::info("preferences saved to " + quoted(file_) + " again, after " +
+                  std::to_string(failuresBefore) + " failed attempt(s)");
+      }
+      lastError_.clear();
+      return;
+    }
+    if (error == lastError_) return;
+    log::error("could not save preferences to " + quoted(file_) + ": " + error +
+               "; retrying less and less often");
+    lastError_ = error;
   }
 
   const std::filesystem::path file_;
@@ -156,12 +228,14 @@ class PreferenceStore::Writer {
   std::optional<std::string> pending_;
   bool writing_ = false;
   bool stopping_ = false;
-  bool failed_ = false;
+  int failures_ = 0;
+  // Only the writer thread touches it.
+  std::string lastError_;
   std::thread thread_{[this] { run(); }};  // Last, so it starts after the fields above.
 };
 
 PreferenceStore::PreferenceStore(std::filesystem::path folder)
-    : folder_(std::move(folder)), file_(folder_ / "prefs.json") {
+    : folder_(std::move(folder)), file_(folder_ / "prefs.json"), clock_(steadySeconds) {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (ec) {
@@ -173,28 +247,33 @@ PreferenceStore::PreferenceStore(std::filesystem::path folder)
 }
 
 PreferenceStore::~PreferenceStore() {
-  flush();
+  if (!savingBlocked_ && (dirty_ || writer_->failures() > 0)) submit();
   writer_.reset();
 }
 
-int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
+template <class T>
+const T* PreferenceStore::find(std::string_view key) const {
   const auto it = values_.find(key);
-  if (it == values_.end()) return defaultValue;
-  const int* value = std::get_if<int>(&it->second);
+  if (it == values_.end()) return nullptr;
+  if (const T* value = std::get_if<T>(&it->second)) return value;
+  for (auto [other, end] = otherTypes_.equal_range(key); other != end; ++other) {
+    if (const T* value = std::get_if<T>(&other->second)) return value;
+  }
+  return nullptr;
+}
+
+int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
+  const int* value = find<int>(key);
   return value ? *value : defaultValue;
 }
 
 float PreferenceStore::getFloat(std::string_view key, float defaultValue) const {
-  const auto it = values_.find(key);
-  if (it == values_.end()) return defaultValue;
-  const float* value = std::get_if<float>(&it->second);
+  const float* value = find<float>(key);
   return value ? *value : defaultValue;
 }
 
 std::string PreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
-  const auto it = values_.find(key);
-  if (it == values_.end()) return std::string(defaultValue);
-  const std::string* value = std::get_if<std::string>(&it->second);
+  const std::string* value = find<std::string>(key);
   return value ? *value : std::string(defaultValue);
 }
 
@@ -209,6 +288,12 @@ void PreferenceStore::setFloat(std::string_view key, float value) {
 }
 
 void PreferenceStore::setString(std::string_view key, std::string_view value) {
+  if (value.size() > kMaxValueBytes) {
+    log::warning("preferences: refusing a value of " + std::to_string(value.size()) +
+                 " bytes for key '" + std::string(key.substr(0, kMaxKeyBytes)) + "' (at most " +
+                 std::to_string(kMaxValueBytes) + ")");
+    return;
+  }
   if (!isValidUtf8(value)) {
     log::warning("preferences: refusing string that is not valid UTF-8 for key '" +
                  std::string(key) + "'");
@@ -219,41 +304,91 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
 
 bool PreferenceStore::hasKey(std::string_view key) const { return values_.contains(key); }
 
-void PreferenceStore::deleteKey(std::string_view key) {
+void PreferenceStore::erase(std::string_view key) {
   const auto it = values_.find(key);
   if (it == values_.end()) return;
+  bytes_ -= entryBytes(it->first, it->second);
   values_.erase(it);
+  for (auto [other, end] = otherTypes_.equal_range(key); other != end;) {
+    bytes_ -= entryBytes(other->first, other->second);
+    other = otherTypes_.erase(other);
+  }
   dirty_ = true;
 }
+
+void PreferenceStore::deleteKey(std::string_view key) { erase(key); }
 
 void PreferenceStore::deleteAll() {
   if (values_.empty()) return;
   values_.clear();
+  otherTypes_.clear();
+  bytes_ = 0;
   dirty_ = true;
 }
 
 void PreferenceStore::flush() {
   if (savingBlocked_) return;
-  if (!dirty_ && !writer_->needsRetry()) return;
+  const int failures = writer_->failures();
+  if (failures == 0) failuresSeen_ = 0;
+  if (!dirty_ && failures == 0) return;
+  if (failures > 0) {
+    const double now = clock_();
+    if (failures != failuresSeen_) {
+      failuresSeen_ = failures;
+      retryAt_ = now + retryDelay(failures);
+    }
+    if (now < retryAt_) return;
+  }
+  submit();
+}
+
+bool PreferenceStore::flushAndWait() {
+  if (savingBlocked_) return false;
+  if (dirty_ || writer_->failures() > 0) submit();
+  return writer_->waitIdle();
+}
+
+void PreferenceStore::submit() {
   writer_->submit(toJsonText());
   dirty_ = false;
 }
 
 void PreferenceStore::waitIdle() { writer_->waitIdle(); }
 
+int PreferenceStore::failedWrites() const { return writer_->failures(); }
+
 void PreferenceStore::set(std::string_view key, Value value) {
+  if (key.size() > kMaxKeyBytes) {
+    log::warning("preferences: refusing a key of " + std::to_string(key.size()) +
+                 " bytes (at most " + std::to_string(kMaxKeyBytes) + ")");
+    return;
+  }
   if (!isValidUtf8(key)) {
     log::warning("preferences: refusing key that is not valid UTF-8");
     return;
   }
   const auto it = values_.find(key);
-  if (it == values_.end()) {
-    values_.emplace(std::string(key), std::move(value));
-  } else if (it->second != value) {
-    it->second = std::move(value);
-  } else {
+  if (it != values_.end() && it->second == value && !otherTypes_.contains(key)) return;
+  std::size_t without = bytes_;
+  if (it != values_.end()) {
+    without -= entryBytes(it->first, it->second);
+    for (auto [other, end] = otherTypes_.equal_range(key); other != end; ++other) {
+      without -= entryBytes(other->first, other->second);
+    }
+  }
+  const std::size_t with = without + entryBytes(key, value);
+  if (with + kFrameBytes > kMaxFileBytes) {
+    log::warning("preferences: refusing key '" + std::string(key) + "': the file would pass " +
+                 std::to_string(kMaxFileBytes) + " bytes");
     return;
   }
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), std::move(value));
+  } else {
+    it->second = std::move(value);
+    otherTypes_.erase(std::string(key));
+  }
+  bytes_ = with;
   dirty_ = true;
 }
 
@@ -262,7 +397,7 @@ void PreferenceStore::set(std::string_view key, Value value) {
 // layout matches nlohmann's 4-space pretty print.
 std::string PreferenceStore::toJsonText() const {
   std::string out;
-  out.reserve(64 * values_.size() + 64);
+  out.reserve(bytes_ + kFrameBytes);
   out += '{';
   // kSections[i] holds the values whose variant index is i.
   for (size_t section = 0; section < std::size(kSections); ++section) {
@@ -270,14 +405,16 @@ std::string PreferenceStore::toJsonText() const {
     out += kSections[section];
     out += "\": {";
     bool empty = true;
-    for (const auto& [key, value] : values_) {
-      if (value.index() != section) continue;
+    auto append = [&](const std::string& key, const Value& value) {
+      if (value.index() != section) return;
       out += empty ? "\n        " : ",\n        ";
       empty = false;
       appendJsonString(out, key);
       out += ": ";
       std::visit([&out](const auto& v) { appendJsonValue(out, v); }, value);
-    }
+    };
+    for (const auto& [key, value] : values_) append(key, value);
+    for (const auto& [key, value] : otherTypes_) append(key, value);
     out += empty ? "}" : "\n    }";
   }
   out += "\n}\n";
@@ -287,7 +424,7 @@ std::string PreferenceStore::toJsonText() const {
 void PreferenceStore::load() {
   std::string text;
   std::string error;
-  switch (readFileBytes(file_, text, &error)) {
+  switch (readFileBytes(file_, text, &error, kMaxFileBytes)) {
     case ReadStatus::Missing:
       return;
     case ReadStatus::Failed:
@@ -322,20 +459,33 @@ void PreferenceStore::parse(const std::string& text) {
   }
 
   // Reads one section's entries as T, skipping (with a warning) entries of
-  // another type and keys already loaded from an earlier section.
+  // another type or too large. A key already loaded from an earlier section
+  // keeps both values (see the top of prefs.h).
   auto loadSection = [&]<class T>(const char* section, T) {
     const auto it = json.find(section);
     if (it == json.end()) return;
     for (const auto& [key, entry] : it->items()) {
       T value{};
-      std::string entryError;
-      if (!json_detail::fromJsonValue(entry, value, std::string(section) + "." + key,
-                                      &entryError)) {
-        log::warning("preferences file " + quoted(file_) + ": skipping key '" + key +
-                     "': " + entryError);
-      } else if (!values_.emplace(key, std::move(value)).second) {
-        log::warning("preferences file " + quoted(file_) + ": skipping key '" + key + "' in \"" +
-                     section + "\": already loaded with another type");
+      std::string why;
+      if (key.size() > kMaxKeyBytes) {
+        why = "the key is longer than " + std::to_string(kMaxKeyBytes) + " bytes";
+      } else if (json_detail::fromJsonValue(entry, value, std::string(section) + "." + key, &why)) {
+        if constexpr (std::is_same_v<T, std::string>) {
+          if (value.size() > kMaxValueBytes) {
+            why = "the value is longer than " + std::to_string(kMaxValueBytes) + " bytes";
+          }
+        }
+      }
+      if (!why.empty()) {
+        log::warning("preferences file " + quoted(file_) + ": skipping key '" +
+                     key.substr(0, kMaxKeyBytes) + "': " + why);
+        continue;
+      }
+      bytes_ += entryBytes(key, Value(value));
+      if (!values_.emplace(key, value).second) {
+        log::warning("preferences file " + quoted(file_) + ": key '" + key +
+                     "' is stored with two types; keeping both");
+        otherTypes_.emplace(key, std::move(value));
       }
     }
   };
@@ -346,30 +496,19 @@ void PreferenceStore::parse(const std::string& text) {
 
 void PreferenceStore::moveAside(std::string_view reason) {
   values_.clear();
-  for (int n = 1; n <= 10000; ++n) {
-    std::filesystem::path aside = file_;
-    aside += ".corrupt-" + std::to_string(n);
-    std::error_code ec;
-    if (std::filesystem::symlink_status(aside, ec).type() !=
-        std::filesystem::file_type::not_found) {
-      continue;
-    }
-    if (std::rename(file_.c_str(), aside.c_str()) != 0) {
-      const std::string why = std::generic_category().message(errno);
-      savingBlocked_ = true;
-      log::error("preferences file " + quoted(file_) + " is unreadable (" + std::string(reason) +
-                 ") and could not be moved to " + quoted(aside) + " (" + why +
-                 "); preferences will not be saved this session");
-      return;
-    }
+  otherTypes_.clear();
+  bytes_ = 0;
+  const std::filesystem::path aside = nextKeptAsidePath(folder_, "prefs.json.corrupt-", "");
+  if (std::rename(file_.c_str(), aside.c_str()) != 0) {
+    const std::string why = std::generic_category().message(errno);
+    savingBlocked_ = true;
     log::error("preferences file " + quoted(file_) + " is unreadable (" + std::string(reason) +
-               "); moved it to " + quoted(aside) + " and starting with empty preferences");
+               ") and could not be moved to " + quoted(aside) + " (" + why +
+               "); preferences will not be saved this session");
     return;
   }
-  savingBlocked_ = true;
   log::error("preferences file " + quoted(file_) + " is unreadable (" + std::string(reason) +
-             ") and there is no free name to move it to; preferences will not be saved this "
-             "session");
+             "); moved it to " + quoted(aside) + " and starting with empty preferences");
 }
 
 }  // namespace engine

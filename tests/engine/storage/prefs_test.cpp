@@ -1,6 +1,7 @@
 #include "engine/storage/prefs.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -35,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::TempFolder;
+using ::testing::HasSubstr;
 
 std::string readBytes(const fs::path& path) {
   std::string bytes;
@@ -283,6 +286,109 @@ TEST(PreferenceStoreTest, EntriesOfTheWrongTypeAreSkippedAndTheRestLoads) {
   EXPECT_FALSE(fs::exists(corruptPath(file, 1)));
 }
 
+TEST(PreferenceStoreTest, AKeyInTwoSectionsKeepsBothValuesUntilItIsSet) {
+  TempFolder folder;
+  const fs::path file = folder.path() / "prefs.json";
+  writeBytes(file, R"({"int": {"A": 1}, "float": {"A": 0.5}, "string": {"A": "text"}})");
+  {
+    PreferenceStore store(folder.path());
+    EXPECT_EQ(store.getInt("A"), 1);
+    EXPECT_EQ(store.getFloat("A"), 0.5f);
+    EXPECT_EQ(store.getString("A"), "text");
+    store.setInt("Other", 1);  // a save that does not touch "A" loses none of its values
+  }
+  {
+    PreferenceStore store(folder.path());
+    EXPECT_EQ(store.getString("A"), "text");
+    EXPECT_EQ(store.getFloat("A"), 0.5f);
+    store.setString("A", "decided");
+  }
+  const auto json = readJson(file);
+  EXPECT_EQ(json["string"]["A"], "decided");
+  EXPECT_FALSE(json["int"].contains("A"));
+  EXPECT_FALSE(json["float"].contains("A"));
+}
+
+// ---- Sizes ------------------------------------------------------------------
+
+TEST(PreferenceStoreTest, ValuesAndTheFileStayWithinTheirBounds) {
+  TempFolder folder;
+  const std::string big(PreferenceStore::kMaxValueBytes - 100, 'y');
+  int stored = 0;
+  {
+    LogCapture capture;
+    PreferenceStore store(folder.path());
+    store.setString("Huge", std::string(50u << 20, 'x'));
+    EXPECT_FALSE(store.hasKey("Huge"));
+    EXPECT_TRUE(capture.contains("'Huge'", LogLevel::Warning));
+    store.setString("Largest", std::string(PreferenceStore::kMaxValueBytes, 'x'));
+    EXPECT_TRUE(store.hasKey("Largest"));
+    store.setString(std::string(PreferenceStore::kMaxKeyBytes + 1, 'k'), "v");
+    EXPECT_FALSE(store.hasKey(std::string(PreferenceStore::kMaxKeyBytes + 1, 'k')));
+    for (int i = 0; i < 20; ++i) {
+      const std::string key = "Big" + std::to_string(i);
+      store.setString(key, big);
+      stored += store.hasKey(key);
+    }
+    EXPECT_GT(stored, 10);
+    EXPECT_LT(stored, 20) << "the file's bound refuses the value that would pass it";
+    store.setString("Big0", "small now");  // replacing a value makes room
+    store.setString("Big19", big);
+    EXPECT_TRUE(store.hasKey("Big19"));
+    store.flush();
+    store.waitIdle();
+    EXPECT_LE(fs::file_size(store.filePath()), PreferenceStore::kMaxFileBytes);
+  }
+  LogCapture capture;
+  PreferenceStore store(folder.path());  // all of it reads back
+  EXPECT_EQ(store.getString("Big19"), big);
+  EXPECT_EQ(store.getString("Big0"), "small now");
+  EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST(PreferenceStoreTest, OversizedEntriesAreSkippedAndAnOversizedFileMovedAside) {
+  TempFolder folder;
+  const fs::path file = folder.path() / "prefs.json";
+  nlohmann::json json;
+  json["string"]["Big"] = std::string(PreferenceStore::kMaxValueBytes + 1, 'b');
+  json["string"]["Name"] = "Bob";
+  json["int"][std::string(PreferenceStore::kMaxKeyBytes + 1, 'k')] = 1;
+  writeBytes(file, json.dump());
+  {
+    LogCapture capture;
+    PreferenceStore store(folder.path());
+    EXPECT_EQ(store.getString("Name"), "Bob");
+    EXPECT_FALSE(store.hasKey("Big"));
+    EXPECT_TRUE(capture.contains("'Big'", LogLevel::Warning));
+    EXPECT_EQ(capture.lines().size(), 2u);
+  }
+  json["string"]["Name"] = std::string(PreferenceStore::kMaxFileBytes, 'n');
+  writeBytes(file, json.dump());
+  LogCapture capture;
+  PreferenceStore store(folder.path());
+  EXPECT_FALSE(store.hasKey("Name"));
+  EXPECT_TRUE(fs::exists(corruptPath(file, 1)));
+  EXPECT_TRUE(capture.contains("larger than", LogLevel::Error));
+}
+
+TEST(PreferenceStoreTest, ManyMovedAsideFilesNeverStopSaving) {
+  TempFolder folder;
+  const fs::path file = folder.path() / "prefs.json";
+  for (int n = 1; n <= 10000; ++n) std::ofstream(corruptPath(file, n)) << "old";
+  writeBytes(file, "not json");
+  {
+    PreferenceStore store(folder.path());
+    EXPECT_EQ(readBytes(corruptPath(file, 10001)), "not json");
+    store.setInt("A", 1);
+  }
+  EXPECT_EQ(readJson(file)["int"]["A"], 1);
+  int kept = 0;
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    kept += entry.path().filename().string().starts_with("prefs.json.corrupt-");
+  }
+  EXPECT_EQ(kept, 10);
+}
+
 // ---- Writing ----------------------------------------------------------------
 
 // A way to make the next save of `file` fail, and to undo it. `apply` returns
@@ -331,6 +437,8 @@ TEST_P(PreferenceWriteFaultTest, FailedSaveIsLoggedAndRetriedAtTheNextFlush) {
   const fs::path folder = root.path() / "data";
   const fs::path file = folder / "prefs.json";
   PreferenceStore store(folder);
+  double now = 0;
+  store.setClock([&now] { return now; });
   store.setInt("Coins", 1);
   store.flush();
   store.waitIdle();
@@ -347,10 +455,16 @@ TEST_P(PreferenceWriteFaultTest, FailedSaveIsLoggedAndRetriedAtTheNextFlush) {
   EXPECT_EQ(readJson(file)["int"]["Coins"], 1);
 
   capture.clear();
+  store.flush();  // at once: the store waits a second before it retries
+  store.waitIdle();
+  EXPECT_EQ(readJson(file)["int"]["Coins"], 1);
+  now += 1;
   store.flush();  // nothing changed since the failed flush: must still retry
   store.waitIdle();
   EXPECT_EQ(readJson(file)["int"]["Coins"], 2);
-  EXPECT_TRUE(capture.lines().empty());
+  EXPECT_EQ(store.failedWrites(), 0);
+  ASSERT_EQ(capture.lines().size(), 1u);
+  EXPECT_THAT(capture.lines()[0].text, HasSubstr("again, after 1 failed attempt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PreferenceWriteFaultTest, ::testing::ValuesIn(kWriteFaults),
@@ -361,6 +475,59 @@ INSTANTIATE_TEST_SUITE_P(Faults, PreferenceWriteFaultTest, ::testing::ValuesIn(k
                            }
                            return name;
                          });
+
+TEST(PreferenceStoreTest, AFullDiskIsRetriedLessAndLessOftenAndLoggedOnce) {
+  TempFolder root;
+  const fs::path folder = root.path() / "data";
+  const fs::path file = folder / "prefs.json";
+  double now = 0;
+  {
+    PreferenceStore store(folder);
+    store.setClock([&now] { return now; });
+    fs::create_directory(folder / "prefs.json.tmp");  // every save fails
+    LogCapture capture;
+    // Ten seconds at 60 frames a second, with a change and a flush each frame.
+    for (int frame = 0; frame < 600; ++frame) {
+      store.setInt("Frame", frame);
+      store.flush();
+      store.waitIdle();
+      now += 1.0 / 60;
+    }
+    // Tried at 0, 1, 3 and 7 seconds.
+    EXPECT_EQ(store.failedWrites(), 4);
+    EXPECT_EQ(capture.lines().size(), 1u);
+    EXPECT_TRUE(capture.contains(file.string(), LogLevel::Error));
+
+    fs::remove(folder / "prefs.json.tmp");
+    capture.clear();
+    now += 60;
+    store.flush();
+    store.waitIdle();
+    EXPECT_EQ(readJson(file)["int"]["Frame"], 599);
+    EXPECT_TRUE(capture.contains("again, after 4 failed attempt", LogLevel::Info));
+
+    fs::create_directory(folder / "prefs.json.tmp");
+    store.setInt("Frame", 600);
+    store.flush();
+    store.waitIdle();
+  }
+  EXPECT_EQ(readJson(file)["int"]["Frame"], 599) << "a failed write leaves the last good file";
+}
+
+TEST(PreferenceStoreTest, ClosingWhileSavesFailSaysHowManyFailed) {
+  TempFolder root;
+  const fs::path folder = root.path() / "data";
+  LogCapture capture;
+  {
+    PreferenceStore store(folder);
+    fs::create_directory(folder / "prefs.json.tmp");
+    store.setInt("A", 1);
+    store.flush();
+    store.waitIdle();
+  }
+  ASSERT_EQ(capture.lines().size(), 2u);
+  EXPECT_THAT(capture.lines()[1].text, HasSubstr("2 attempt(s) failed"));
+}
 
 TEST(PreferenceStoreTest, LastOfManyFlushesEndsUpOnDisk) {
   TempFolder folder;
@@ -387,8 +554,8 @@ void runAndKillFlushChild(const fs::path& folder, std::chrono::milliseconds dela
 
 TEST(PreferenceStoreTest, KilledWhileSavingLeavesAWholeFile) {
   // Keep in step with tests/helpers/prefs_flush_child.cpp.
-  const std::string valueA(200000, 'a');
-  const std::string valueB(200000, 'b');
+  const std::string valueA(60000, 'a');
+  const std::string valueB(60000, 'b');
   const int delaysMs[] = {0, 1, 2, 3, 5, 7, 10, 13, 17, 22, 28, 35, 45, 60, 80, 100};
 
   TempFolder folder;

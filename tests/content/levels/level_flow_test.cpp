@@ -1,0 +1,260 @@
+// The build list around the levels, and the placeholder menus that lead to
+// them: the main menu's Play starts career level 1, the menus not built yet
+// go back to the main menu.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "content/game_content.h"
+#include "content/levels/level_file.h"
+#include "content/levels/level_fixture.h"
+#include "content/levels/level_route.h"
+#include "content/startup_scenes.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "gameplay/trigger_work.h"
+#include "menus/paint_table.h"
+#include "state/save_data.h"
+
+namespace content {
+namespace {
+
+using game::CurrentMode;
+
+TEST(LevelBuildListTest, ScenesSitWhereTheGameCountsOnThem) {
+  engine::Engine engine;
+  registerScenes(engine, assetsDir());
+  ASSERT_EQ(engine.sceneCountInBuild(), 98);  // with the open world and the draw-line stand-in
+  const struct {
+    int position;
+    const char* scene;
+  } cases[] = {{0, "SplashScreen"},    {1, "MainMenu"},        {2, "LevelSelection"},
+               {3, "PlayerSelection"}, {4, "GamePlay"},        {5, "CareerLevel1"},
+               {34, "CareerLevel30"},  {35, "CargoLevel1"},    {64, "CargoLevel30"},
+               {65, "ParkingLevel1"},  {94, "ParkingLevel30"}, {95, "OpenWorld_OffRoad"},
+               {96, "DrawLine"},       {97, "Consent"}};
+  for (const auto& c : cases) EXPECT_EQ(engine.buildSceneName(c.position), c.scene) << c.position;
+}
+
+// Loading a level scene by its position gives that level: the designed ones
+// their own ground, the later ones the practice track.
+TEST(LevelBuildListTest, LoadingAPositionBuildsItsLevel) {
+  const struct {
+    int position;
+    CurrentMode mode;
+    int number;
+    bool placeholder;
+  } cases[] = {{5, CurrentMode::CarrerMode, 1, false},   {35, CurrentMode::CargoMode, 1, false},
+               {94, CurrentMode::ParkingMode, 30, true}, {11, CurrentMode::CarrerMode, 7, true},
+               {41, CurrentMode::CargoMode, 7, true},    {90, CurrentMode::ParkingMode, 26, true}};
+  for (const auto& c : cases) {
+    engine::Engine engine;
+    registerScenes(engine, assetsDir());
+    engine.loadScene(c.position);
+    engine.tick(1.0 / 30);
+    const LevelSpec& spec = GameplayContent::get(assetsDir()).levels().entry(c.mode, c.number).spec;
+    EXPECT_EQ(spec.placeholder, c.placeholder) << c.position;
+    EXPECT_EQ(engine.activeScene().name(), levelSceneName(c.mode, c.number));
+    // The scene holds the level's own triggers.
+    EXPECT_EQ(engine.findObjectsOfType<game::TriggerWork>(true).size(), spec.triggers.size() + 1)
+        << "its triggers and the fall catcher, at " << c.position;
+  }
+}
+
+// The menus in the game's order: main menu, vehicle selection, mode and level
+// selection, then the level; each back button goes one step back.
+TEST(LevelFlowTest, TheMenusLeadIntoCareerLevelOneAndBackOneStepAtATime) {
+  test::LevelRun run;
+  game::GameManager& state = game::GameManager::Instance();
+  state.currentmode = CurrentMode::ParkingMode;
+  state.CurrentLevel = 5;
+  engine::Engine& e = run.engine();
+  const auto press = [&](const char* path) {
+    engine::GameObject* object = e.find(path);
+    EXPECT_NE(object, nullptr) << path;
+    auto* button = object ? object->getComponent<engine::Button>() : nullptr;
+    EXPECT_TRUE(button && button->click()) << path;
+  };
+  const auto reach = [&](const char* scene) {
+    EXPECT_TRUE(run.runUntil([&] { return e.activeScene().name() == scene; }, 10)) << scene;
+    run.run(0.6);  // the scene's start-up waits
+  };
+
+  e.loadScene("MainMenu");
+  run.run(0.6);
+  press("Canvas/Menu/PlayButton");
+  reach("PlayerSelection");
+  press("Canvas/PlayerUI/BackBtn");
+  reach("MainMenu");
+  press("Canvas/Menu/PlayButton");
+  reach("PlayerSelection");
+  press("Canvas/PlayerUI/PlayBtn");
+  reach("LevelSelection");
+  press("Canvas/TopBar/Back");
+  reach("PlayerSelection");
+  press("Canvas/PlayerUI/PlayBtn");
+  reach("LevelSelection");
+  press("Canvas/DrawLine");
+  press("Canvas/DrawLineLevels/Window/Levels/1");
+  reach("DrawLine");
+  run.run(2);  // the draw-line loading panel
+  press("Canvas/Hud/Pause");
+  press("Canvas/PausePanel/Window/MainMenu");
+  reach("MainMenu");
+  press("Canvas/Menu/PlayButton");
+  reach("PlayerSelection");
+  press("Canvas/PlayerUI/PlayBtn");
+  reach("LevelSelection");
+
+  press("Canvas/ModePanel/Cards/Career");
+  press("Canvas/LevelsPanel/1");
+  ASSERT_TRUE(run.runUntil([&] { return run.ready(); }, 20));
+  EXPECT_EQ(state.currentmode, CurrentMode::CarrerMode);
+  EXPECT_EQ(state.CurrentLevel, 1);
+  EXPECT_EQ(e.activeScene().name(), "GamePlay");
+  EXPECT_NE(e.sceneByName("CareerLevel1"), nullptr);
+}
+
+// The paint chosen in the showroom is what the vehicle wears in a level; a
+// vehicle on its factory colour ignores a paint key left behind.
+TEST(LevelFlowTest, TheVehicleDrivesInThePaintChosenInTheShowroom) {
+  const engine::Color green{0, 1, 0, 1};
+  for (const bool custom : {true, false}) {
+    SCOPED_TRACE(custom ? "custom" : "factory");
+    test::LevelRun run;
+    game::SaveData::Instance = std::make_shared<game::SaveData>();
+    game::GameManager::Instance().Initialized = true;
+    *game::SaveData::Instance->paintReset(2) = !custom;
+    run.engine().prefs().setString(menus::kPaintTable[2].key, "#00FF00FF");
+    ASSERT_TRUE(run.start(CurrentMode::CarrerMode, 1, /*vehicle=*/2));
+    auto* body = run.controller()->player->getComponent<menus::BodyRenderer>();
+    ASSERT_NE(body, nullptr);
+    const engine::Material* paint = body->material(menus::kPaintTable[2].bodySlot);
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->name, "Body");
+    if (custom) {
+      EXPECT_EQ(paint->color, green);
+    } else {
+      EXPECT_NE(paint->color, green);
+    }
+  }
+}
+
+// What a script's "autopilot on|off" does.
+TEST(LevelFlowTest, TheScriptAutopilotTakesTheLevelRouteAndGivesTheVehicleBack) {
+  test::LevelRun run;
+  EXPECT_EQ(setLevelAutopilot(run.engine(), true), "no vehicle is driving a level");
+  ASSERT_TRUE(run.start(CurrentMode::CarrerMode, 3));
+  engine::GameObject& vehicle = *run.controller()->player;
+  EXPECT_EQ(setLevelAutopilot(run.engine(), true), "");
+  auto* pilot = vehicle.getComponent<kits::Autopilot>();
+  ASSERT_NE(pilot, nullptr);
+  EXPECT_EQ(pilot->route.size(), LevelRoute::find(run.engine())->waypoints.size());
+  run.run(3);
+  EXPECT_GT(pilot->currentIndex, 0) << "it drives";
+  EXPECT_EQ(setLevelAutopilot(run.engine(), false), "");
+  run.run(0.1);
+  EXPECT_EQ(vehicle.getComponent<kits::Autopilot>(), nullptr);
+}
+
+TEST(LevelFlowTest, PlayLevelOpensTheChosenLevelAndRefusesWhatDoesNotExist) {
+  test::LevelRun run;
+  game::prefs::set(run.engine().prefs(), game::PrefKeys::Tutorial, 1);
+  EXPECT_EQ(playLevel(run.engine(), "rally", 1), "no mode called 'rally'");
+  EXPECT_EQ(playLevel(run.engine(), "cargo", 31), "no level 31");
+  game::GameManager::Instance().LevelPlayedWithRewarded = true;
+  EXPECT_EQ(playLevel(run.engine(), "cargo", 2), "");
+  const game::GameManager& state = game::GameManager::Instance();
+  EXPECT_EQ(state.currentmode, CurrentMode::CargoMode);
+  EXPECT_EQ(state.CurrentLevel, 2);
+  EXPECT_FALSE(state.LevelPlayedWithRewarded) << "a level opened this way is a normal one";
+  ASSERT_TRUE(run.runUntil([&] { return run.ready(); }, 15));
+  EXPECT_EQ(run.engine().activeScene().name(), "GamePlay");
+  const auto scenes = run.engine().loadedScenes();
+  EXPECT_TRUE(std::any_of(scenes.begin(), scenes.end(), [](const engine::Scene* scene) {
+    return scene->buildIndex() == 36;
+  })) << "cargo level 2 is loaded";
+}
+
+TEST(LevelFlowTest, TheScriptAutopilotDrivesAStuntLevelOnItsAssetsRoute) {
+  test::LevelRun run;
+  game::prefs::set(run.engine().prefs(), game::PrefKeys::Tutorial, 1);
+  ASSERT_EQ(playLevel(run.engine(), "stunt", 1), "");
+  ASSERT_TRUE(run.runUntil(
+      [&] {
+        auto* c = run.controller();
+        return c && c->player && c->rb && !c->rb->isKinematic();
+      },
+      15));
+  ASSERT_EQ(setLevelAutopilot(run.engine(), true), "");
+  EXPECT_TRUE(run.runUntil([&] { return run.controller()->iscompleted; }, 60))
+      << "the stunt route leads to the finish";
+}
+
+TEST(LevelFlowTest, CareerAndCargoLevelsTypeTheirObjectiveWhileTheGameWaitsForOk) {
+  for (const char* mode : {"career", "cargo"}) {
+    SCOPED_TRACE(mode);
+    test::LevelRun run;
+    game::prefs::set(run.engine().prefs(), game::PrefKeys::Tutorial, 1);
+    ASSERT_EQ(playLevel(run.engine(), mode, 3), "");
+    engine::GameObject* ok = nullptr;
+    ASSERT_TRUE(run.runUntil(
+        [&] {
+          ok = run.engine().findIncludingInactive("Canvas/Objective/OK");
+          return ok && ok->activeInHierarchy();
+        },
+        20));
+    const auto& text = *run.engine()
+                            .findIncludingInactive("Canvas/Objective/ObjectiveText")
+                            ->getComponent<engine::Text>();
+    const game::CurrentMode level =
+        std::string(mode) == "career" ? CurrentMode::CarrerMode : CurrentMode::CargoMode;
+    EXPECT_EQ(text.text, loadLevel(assetsDir(), level, 3).objective) << "typed in full";
+    EXPECT_EQ(run.engine().clock().timeScale(), 0) << "the level stands still while it reads";
+    run.run(1);
+    EXPECT_EQ(run.engine().clock().timeScale(), 0) << "until OK";
+    ASSERT_TRUE(ok->getComponent<engine::Button>()->click());
+    run.run(0.1);
+    EXPECT_EQ(run.engine().clock().timeScale(), 1);
+    EXPECT_FALSE(run.controller()->Game_Elements.Objective->activeSelf()) << "OK puts it away";
+  }
+}
+
+TEST(LevelFlowTest, AStuntLevelCountsDownOnAFlyByCameraThenGivesTheChaseCameraBack) {
+  test::LevelRun run;
+  game::prefs::set(run.engine().prefs(), game::PrefKeys::Tutorial, 1);
+  ASSERT_EQ(playLevel(run.engine(), "stunt", 2), "");
+  engine::GameObject* flyBy = nullptr;
+  engine::GameObject* start = nullptr;
+  ASSERT_TRUE(run.runUntil(
+      [&] {
+        auto* c = run.controller();
+        start = c ? c->stuntStartAnim.get() : nullptr;
+        return start && start->activeInHierarchy();
+      },
+      15))
+      << "the countdown starts";
+  flyBy = run.engine().findIncludingInactive("StuntIntroCamera");
+  ASSERT_NE(flyBy, nullptr);
+  game::VKT_GameController& c = *run.controller();
+  const engine::Text& shown = *start->findChild("Go")->getComponent<engine::Text>();
+  EXPECT_EQ(shown.text, "3");
+  EXPECT_FALSE(c.Game_Elements.hud->activeSelf()) << "stunt levels hide the HUD";
+  run.run(0.1);
+  EXPECT_EQ(c.levelRun().phase(), game::RunPhase::Countdown);
+  EXPECT_TRUE(flyBy->activeSelf()) << "something to look at while the chase camera is off";
+  EXPECT_FALSE(c.MainCamera->gameObject().activeSelf());
+  EXPECT_EQ(engine::Camera::main(run.engine()), flyBy->getComponent<engine::Camera>());
+
+  ASSERT_TRUE(run.runUntil([&] { return shown.text == "GO!"; }, 4));
+  EXPECT_FALSE(flyBy->activeSelf());
+  EXPECT_TRUE(c.MainCamera->gameObject().activeSelf()) << "GO gives the driving view back";
+  ASSERT_TRUE(run.runUntil([&] { return !start->activeSelf(); }, 3));
+  run.run(0.1);
+  EXPECT_FALSE(c.Game_Elements.hud->activeSelf()) << "and keep it hidden after the countdown";
+  EXPECT_EQ(c.levelRun().phase(), game::RunPhase::Driving);
+}
+
+}  // namespace
+}  // namespace content

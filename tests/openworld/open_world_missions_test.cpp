@@ -1,0 +1,83 @@
+// Every mission of the map can be done: from the accepted offer, the
+// autopilot drives the mission's route to its end, the reward is credited,
+// and the vehicle is put back where the challenge began.
+
+#include <gtest/gtest.h>
+
+#include "content/openworld/open_world_file.h"
+#include "openworld/open_world_fixture.h"
+
+namespace game {
+namespace {
+
+using test::OpenWorldRun;
+
+struct MissionCase {
+  std::string name;
+  OpenWorldMissionType kind;
+};
+
+std::vector<MissionCase> mapMissions() {
+  const content::OpenWorldSpec& world =
+      content::GameplayContent::get(content::assetsDir()).openWorld();
+  std::vector<MissionCase> cases;
+  for (const auto& m : world.missions) {
+    if (m.kind != OpenWorldMissionType::Racing_Challange) cases.push_back({m.name, m.kind});
+  }
+  return cases;
+}
+
+class OpenWorldMissionTest : public ::testing::TestWithParam<MissionCase> {};
+
+TEST_P(OpenWorldMissionTest, TheAutopilotFinishesItFromTheOfferToTheReward) {
+  const MissionCase& c = GetParam();
+  OpenWorldRun run;
+  ASSERT_TRUE(run.start()) << "the open world did not start";
+  MissionHandler* mission = nullptr;
+  for (MissionHandler* m : run.missions()) {
+    if (m->gameObject().name() == c.name) mission = m;
+  }
+  ASSERT_NE(mission, nullptr);
+  const int before = run.coins();
+  ASSERT_TRUE(run.acceptMission(*mission));
+  kits::Autopilot* pilot = run.driveRoute(*mission);
+  ASSERT_NE(pilot, nullptr) << "the vehicle was not put at the mission's start";
+  OpenWorld_GameplayManager& manager = run.manager();
+  float timeLeftAtEnd = -1;
+  auto* minimap = manager.minimapCanvas->getComponent<engine::Canvas>();
+  bool minimapShown = false;
+  const bool rewarded = run.runUntil(
+      [&] { return manager.missionCompletedPanel->activeSelf(); }, 120, [&] {
+        if (manager.isMissionOver && timeLeftAtEnd < 0) timeLeftAtEnd = manager.timeRemaining;
+        if (manager.isMissionStarted && !manager.isMissionOver) {
+          minimapShown = minimapShown || minimap->enabled();
+        }
+        ASSERT_FALSE(manager.missionFailedPanel->activeSelf()) << "the mission failed";
+      });
+  ASSERT_TRUE(rewarded) << "no reward; the autopilot stopped at waypoint " << pilot->currentIndex
+                        << " of " << pilot->route.size();
+  EXPECT_GE(run.coins(), before + manager.rewardPerLevel);
+  EXPECT_EQ(manager.lvlearnedcoins->text, std::to_string(manager.rewardPerLevel));
+  if (mission->missionType == OpenWorldMissionType::TimeTrial_Challange) {
+    EXPECT_GT(timeLeftAtEnd, 0) << "the time trial ended after its time";
+  }
+  EXPECT_EQ(minimapShown, !mission->hideMinimap) << "the corner map during the mission";
+  // Back where the challenge began, the mission over, the map back.
+  ASSERT_TRUE(run.runUntil([&] { return manager.reActivateTriggerNow; }, 15));
+  EXPECT_TRUE(minimap->enabled());
+  EXPECT_FALSE(manager.isMissionStarted);
+  EXPECT_FALSE(mission->gameObject().activeSelf());
+  const engine::Vec3 back = run.vehicle().transform().position() -
+                            manager.currentSpawnPos->transform().position();
+  EXPECT_LT(back.length(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Map, OpenWorldMissionTest, ::testing::ValuesIn(mapMissions()),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace game
