@@ -12,6 +12,9 @@
 #include <ostream>
 
 #include "app/script.h"
+#include "content/game_content.h"
+#include "desktop/text_overlaps.h"
+#include "desktop/ui_renderer.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
@@ -512,6 +515,29 @@ const std::array kCommands = {
           if (!r.screenshot) return "there is no window to take a screenshot of (a headless run)";
           std::string error;
           return r.screenshot(c.arguments[0], &error) ? "" : error;
+        }},
+    ScriptCommandRow{
+        .name = "expect-no-text-overlap",
+        .usage = "",
+        .help = "no two texts on screen are drawn over each other, in a 1280x720 and an\n"
+                "800x600 window (texts under a panel drawn over them do not count)",
+        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+          static desktop::Font font;
+          if (!font.loaded()) {
+            std::string error;
+            const std::filesystem::path file = desktop::findFont(content::assetsDir());
+            if (file.empty() || !font.load(file, &error))
+              return "no font to measure the texts with" + (error.empty() ? "" : ": " + error);
+          }
+          std::string found;
+          for (const auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
+            for (const desktop::TextOverlap& o :
+                 desktop::findTextOverlaps(r.engine(), font, width, height)) {
+              found += "\n  " + std::to_string(width) + "x" + std::to_string(height) + ": " +
+                       o.first + " and " + o.second;
+            }
+          }
+          return found.empty() ? "" : "texts drawn over each other:" + found;
         }},
     ScriptCommandRow{
         .name = "quit",

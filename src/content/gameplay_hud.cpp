@@ -15,6 +15,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "gameplay/driving_guide.h"
 #include "kits/vehicle/key_press_button.h"
 #include "kits/vehicle/player_vehicle_controls.h"
 #include "kits/vehicle/touch_hold_button.h"
@@ -134,6 +135,10 @@ const PanelRow kPanels[] = {
     {"HUD", "Timer", {0, 475}, {320, 90}, PanelKind::Chip, true, "", ""},
     {"HUD", "Coins", {-770, 475}, {320, 90}, PanelKind::Chip, true, "", ""},
     {"HUD", "LevelNo", {-770, 385}, {320, 64}, PanelKind::Chip, true, "", ""},
+    // The way to the goal beside the timer, the speed between the steering and the pedals.
+    {"HUD", "Guide", {-385, 475}, {420, 70}, PanelKind::Chip, true, "", ""},
+    {"HUD", "Distance", {-385, 392}, {160, 56}, PanelKind::Chip, true, "", ""},
+    {"HUD", "Speed", {0, -380}, {260, 90}, PanelKind::Chip, true, "", ""},
     {"", "Controls", {0, 0}, kScreen, PanelKind::Group, true, "", ""},
     {"", "Buttons", {0, 0}, kScreen, PanelKind::Group, true, "", ""},
     // Notices over the road.
@@ -193,6 +198,8 @@ const TextRow kTexts[] = {
     {"HUD/Timer", "TimerText", "00:00", {0, 0}, {300, 84}, 64},
     {"HUD/Coins", "CoinsText", "0", {40, 0}, {200, 84}, 56, kGoldText},
     {"HUD/LevelNo", "LevelText", "Level 1", {0, 0}, {300, 60}, 40},
+    {"HUD/Distance", "DistanceText", "-- m", {0, 0}, {150, 52}, 34},
+    {"HUD/Speed", "SpeedText", "-- km/h", {0, 0}, {240, 84}, 48},
     // Shown with the picture.
     {"CameraView", "Caption", "Speed camera", {0, -85}, {384, 40}, 28},
     {"TutorialPanel", "HowTo", kHowToDrive, {0, 10}, {1080, 300}, 38},
@@ -231,6 +238,7 @@ struct ImageRow {
 
 const ImageRow kImages[] = {
     {"HUD/Coins", "CoinIcon", {-110, 0}, {64, 64}, kCoinGold, true, ""},
+    {"HUD/Guide", "Marker", {0, 0}, {36, 48}, kCoinGold, true, ""},
 };
 
 using L = ButtonLook;
@@ -595,6 +603,11 @@ void buildGameplayHud(engine::Scene& scene, game::VKT_GameController& controller
   controls.addComponent<kits::PlayerVehicleControls>();
   for (const HudButton& row : kButtons) buildButton(canvas, row, controller);
   for (const HoldRow& row : kHoldButtons) addHoldButton(canvas, row, controller);
+  auto& guide = at(canvas, "HUD").addComponent<game::DrivingGuide>();
+  guide.speedText = &componentAt<engine::Text>(canvas, "HUD/Speed/SpeedText");
+  guide.distanceText = &componentAt<engine::Text>(canvas, "HUD/Distance/DistanceText");
+  guide.marker = &componentAt<engine::RectTransform>(canvas, "HUD/Guide/Marker");
+  guide.stripHalfWidth = 210 - 18;  // the strip's half width less half the marker's
   for (const KeyRow& row : kKeyButtons) {
     at(canvas, row.path).addComponent<kits::KeyPressButton>().key = row.key;
   }

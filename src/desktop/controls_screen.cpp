@@ -35,7 +35,7 @@ constexpr const char* kCellNames[] = {"Key1", "Key2", "Pad"};
 constexpr const char* kCellHeaders[] = {"Key 1", "Key 2", "Gamepad"};
 
 constexpr Color kBackdropColor{0, 0, 0, 0.7f};
-constexpr Color kWindowColor{0.11f, 0.12f, 0.14f, 0.97f};
+constexpr Color kWindowColor{0.11f, 0.12f, 0.14f, 1};
 constexpr Color kCellColor{0.24f, 0.26f, 0.3f, 1};
 constexpr Color kWaitingColor{0.85f, 0.6f, 0.12f, 1};
 constexpr Color kButtonColor{0.18f, 0.42f, 0.16f, 1};

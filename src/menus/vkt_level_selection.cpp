@@ -341,6 +341,8 @@ void VKT_LevelSelection::StartLoading(const std::string& sceneName) {
 }
 
 engine::Routine VKT_LevelSelection::LevelStart(std::string sceneName) {
+  // The loading screen shows one ad: the medium rectangle takes the banner's turn.
+  ads::VKT_AdsManager::HideBanner();
   ads::VKT_AdsManager::ShowAdaptiveBanner();
   logEvent("levelselection_closed", "levelselection_clesed", "closed");
   const std::string modeName(game::toString(game::GameManager::Instance().currentmode));

@@ -280,6 +280,8 @@ void VKT_MainMenu::PlayBtn() {
 }
 
 engine::Routine VKT_MainMenu::LoadScenes() {
+  // The loading screen shows one ad: the medium rectangle takes the banner's turn.
+  ads::VKT_AdsManager::HideBanner();
   ads::VKT_AdsManager::ShowAdaptiveBanner();
   co_await engine::WaitRealtime{kLoadSceneSeconds};
   engine().loadScene(game::toString(NextScene));

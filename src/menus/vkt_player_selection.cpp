@@ -371,6 +371,8 @@ void VKT_PlayerSelection::PlayLevels() {
 
 engine::Routine VKT_PlayerSelection::LoadScene(std::string sceneName) {
   setActive(Selection_UI.LoadingScreen, true);
+  // The loading screen shows one ad: the medium rectangle takes the banner's turn.
+  ads::VKT_AdsManager::HideBanner();
   ads::VKT_AdsManager::ShowAdaptiveBanner();
   logEvent("playerselection_closed", "closed");
   co_await engine::WaitRealtime{kLeaveSeconds};

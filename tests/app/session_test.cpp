@@ -166,6 +166,14 @@ TEST(SessionTest, TwentyMinutesOfPlayKeepTheInterstitialsTheCappingTimeApart) {
   EXPECT_LT(interstitials.size(), 8u) << session.out;
 }
 
+// Every screen of a first start, the windows of the menus and a level's
+// panels: no two texts are drawn over each other at 1280x720 or 800x600.
+TEST(SessionTest, NoScreenDrawsTextsOverEachOther) {
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "screens.txt");
+  EXPECT_EQ(session.exitCode, 0) << session.err;
+}
+
 }  // namespace
 
 TEST(SessionTest, DrawLineLevelOneIsSolvedFromTheMenusPaysDoubleForTheAdAndLevelTwoFails) {

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "gameplay/driving_guide.h"
 #include "kits/vehicle/chase_camera.h"
 #include "kits/vehicle/key_press_button.h"
 #include "kits/vehicle/player_vehicle_controls.h"
@@ -339,6 +340,21 @@ TEST_F(GameplayHud, TheDrivingButtonsAnswerTheirActionKeys) {
   }
   // The pedals and steering are held through their keys; pause is the way back.
   EXPECT_TRUE(button("Canvas/Buttons/Pause")->cancel);
+}
+
+TEST_F(GameplayHud, TheHudShowsTheSpeedAndTheWayToTheGoal) {
+  const auto* guide = object("Canvas/HUD").getComponent<game::DrivingGuide>();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_EQ(guide->speedText.get(),
+            object("Canvas/HUD/Speed/SpeedText").getComponent<engine::Text>());
+  EXPECT_EQ(guide->distanceText.get(),
+            object("Canvas/HUD/Distance/DistanceText").getComponent<engine::Text>());
+  EXPECT_EQ(guide->marker.get(),
+            object("Canvas/HUD/Guide/Marker").getComponent<engine::RectTransform>());
+  // The marker reaches the strip's ends and no further.
+  const Rect strip = rectOf(object("Canvas/HUD/Guide"));
+  const Rect marker = rectOf(object("Canvas/HUD/Guide/Marker"));
+  EXPECT_LE(marker.size.x / 2 + guide->stripHalfWidth, strip.size.x / 2);
 }
 
 TEST_F(GameplayHud, EveryBoundButtonNamesAnOperationOfItsTarget) {

@@ -479,6 +479,15 @@ TEST_F(ShowroomVideos, TestDriveAfterTheVideoGoesOnWithTheLockedVehicle) {
   EXPECT_EQ(engine->activeScene().name(), "LevelSelection");
 }
 
+TEST_F(ShowroomVideos, TheLoadingScreenShowsOneAdNotTwo) {
+  ASSERT_TRUE(mediationBannerShown()) << "the showroom shows the banner";
+  room->selection->PlayLevels();
+  frames(2);
+  EXPECT_TRUE(room->shown(room->selection->Selection_UI.LoadingScreen));
+  EXPECT_TRUE(mediationRectShown());
+  EXPECT_FALSE(mediationBannerShown()) << "the medium rectangle takes the banner's turn";
+}
+
 TEST_F(ShowroomVideos, WithoutAVideoTheOffersShowTheNoVideoPanelAndChangeNothing) {
   const bool paintConfirmedBefore =
       game::prefs::has(engine->prefs(), game::PrefKeys::FirstTimeColor);

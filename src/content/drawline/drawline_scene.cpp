@@ -55,7 +55,7 @@ std::shared_ptr<const GameObject> makeLineTemplate() {
   line.edgeCollider = edge;
   line.rigidBody = body;
   line.audioSource = sound;
-  line.markerSound = clip("marker", 0.25);
+  line.markerSound = clip("marker letter", 0.12);  // a pencil's scratch
   line.lineLayer = drawline::maskOf(drawline::kDefaultLayer) |
                    drawline::maskOf(drawline::kPlayerLayer);
   return prefab;
@@ -195,10 +195,10 @@ void buildDrawLineScene(engine::Scene& scene, const DrawLineContent& content) {
   auto& controller = gameplay.addComponent<drawline::Drawline_GamePlay>();
   auto& oneShots = gameplay.addComponent<engine::AudioSource>();
   controller.Sfx.audioSource = oneShots;
-  controller.Sfx.marker = clip("marker", 0.25);
-  controller.Sfx.confeti = clip("confeti", 1.2);
-  controller.Sfx.Win = clip("Win", 2);
-  controller.Sfx.failed = clip("failed", 1.5);
+  controller.Sfx.marker = clip("marker letter", 0.12);
+  controller.Sfx.confeti = clip("confeti checkpoint", 0.8);
+  controller.Sfx.Win = clip("Win levelcomplete", 2);
+  controller.Sfx.failed = clip("failed levelfailed", 1.5);
   GameObject& music = scene.createObject("BGSound");
   auto& tune = music.addComponent<engine::AudioSource>();
   tune.clip = clip("drawline_music", 30);

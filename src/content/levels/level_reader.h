@@ -249,7 +249,8 @@ class Reader {
   const std::string& file() const { return file_; }
 
  private:
-  const std::string& file_;
+  // A copy: a reader may be made for a name built on the spot ("FILE missions[2]").
+  std::string file_;
 };
 
 }  // namespace content::levelio

@@ -186,7 +186,7 @@ void buildLevelsPanel(engine::GameObject& canvas, menus::VKT_LevelSelection& sel
   makeText(canvas, "LevelsTitle", "Choose a level", {0, -50}, {900, 70}, 48).color = kGoldText;
   const float width = static_cast<float>(levels) * kLevelSpacing + 60;
   engine::GameObject& panel =
-      imagePanel(canvas, "LevelsPanel", {0, -230}, {width, kLevelSize.y + 60}, kPlate);
+      imagePanel(canvas, "LevelsPanel", {0, -220}, {width, kLevelSize.y + 60}, kPlate);
   for (int level = 1; level <= levels; ++level) {
     const float x =
         (static_cast<float>(level - 1) - static_cast<float>(levels - 1) / 2) * kLevelSpacing;
@@ -228,7 +228,8 @@ void buildDrawLineGrid(engine::GameObject& canvas, menus::VKT_LevelSelection& se
   }
   button(window, "Close", "Back", {0, -height / 2 + 60}, {300, 80}, kSecondary, grid, "Close")
       .cancel = true;
-  button(canvas, "DrawLine", "Draw Line", {0, -405}, {440, 84}, kOffer, grid, "Open");
+  // Between the level grid and the banner along the bottom edge, clear of both.
+  button(canvas, "DrawLine", "Draw Line", {0, -405}, {440, 70}, kOffer, grid, "Open");
 }
 
 void buildLoadingScreen(engine::GameObject& canvas, menus::VKT_LevelSelection& selection) {

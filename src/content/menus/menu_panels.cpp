@@ -395,9 +395,11 @@ ProfilePanel buildProfilePanel(GameObject& canvas, const ProfilePanelOptions& op
                               {1000, 60}, 34, palette::kSubtle);
   button(*w.window, "SaveButton", "SAVE", {400, -120}, {260, 100}, profile, "Save", palette::kGood);
 
-  // Feedback outlives the window (it closes half a second after a save).
-  GameObject& infoHolder = makePanel(canvas, "ProfileInfo", {0, -330}, {1200, 80});
-  engine::Text& info = text(infoHolder, "Info", "", {0, 0}, {1200, 80}, 40);
+  // Feedback outlives the window (it closes half a second after a save); it
+  // shows in the middle of the top bar, above every window and clear of the
+  // menu's buttons.
+  GameObject& infoHolder = makePanel(canvas, "ProfileInfo", {0, 490}, {900, 80});
+  engine::Text& info = text(infoHolder, "Info", "", {0, 0}, {900, 80}, 40);
   info.gameObject().setActive(false);
   profile.info = &info;
   profile.mainmenuPrev = &menuAvatar;

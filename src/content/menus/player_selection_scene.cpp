@@ -318,8 +318,10 @@ void buildPickers(GameObject& canvas, menus::VKT_PlayerSelection& selection) {
            "ConfirmColorBtn", kOffer, 36);
     button(object, "ResetBtn", "RESET", {165, -300}, {310, 110}, selection, "ResetColor",
            kSecondary, 40);
+    // Esc (or the pad's Start) closes it as the X does.
     button(object, "CloseBtn", "X", {290, 280}, {70, 70}, selection, "NoVideDisableColorPallete",
-           kDanger, 40);
+           kDanger, 40)
+        .cancel = true;
     object.setActive(false);
     selection.Players[static_cast<std::size_t>(i)].fcp = &picker;
   }

@@ -491,6 +491,7 @@ void Autopilot::fixedUpdate() {
 
 void Autopilot::write() {
   hasCommand_ = true;
+  if (!drives) return;
   if (VehicleController* car = controller()) car->input = command_;
 }
 
@@ -501,6 +502,7 @@ void Autopilot::lateUpdate() {
 void Autopilot::onDisable() {
   if (!hasCommand_) return;
   hasCommand_ = false;
+  if (!drives) return;
   if (VehicleController* car = controller()) car->input = VehicleInput{};
 }
 

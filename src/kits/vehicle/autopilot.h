@@ -53,6 +53,9 @@ class Autopilot : public engine::Behaviour<Autopilot> {
   bool loop = false;       // after the last waypoint, start again at 0 (one lap more in `laps`)
   bool stopAtEnd = true;   // brake to a standstill after the last waypoint; false: let go
   bool useBoost = false;   // nitrous on straights while it is below the wanted speed
+  // False: it only plans, and command() says what it would do; the vehicle's
+  // input is left to someone else (a test's keyboard driver, a hint).
+  bool drives = true;
 
   // --- Tuning (defaults suit every vehicle of the catalog) ---
   float lookAheadTime = 0.45f;  // seconds of travel added to lookAhead

@@ -30,8 +30,14 @@ void PlayerVehicleControls::update() {
   float digital = 0;
   if (in.getKey("left") || in.getKey("a") || in.getKey("SteerLeft")) digital -= 1;
   if (in.getKey("right") || in.getKey("d") || in.getKey("SteerRight")) digital += 1;
-  const float step = steerRate * dt;
-  digitalSteer_ += std::clamp(digital - digitalSteer_, -step, step);
+  // At speed a held key reaches less lock, and more slowly; the way back is quick.
+  const float atSpeed = std::clamp(car->speed / std::max(steerLimitAtSpeed, 1.0f), 0.0f, 1.0f);
+  const float limit = 1 + (highSpeedSteerLimit - 1) * atSpeed;
+  const float wanted = digital * limit;
+  const bool turningIn = wanted != 0 && std::fabs(wanted) > std::fabs(digitalSteer_) &&
+                         (digitalSteer_ == 0 || (wanted > 0) == (digitalSteer_ > 0));
+  const float step = steerRate * dt * (turningIn ? limit : 1.0f);
+  digitalSteer_ += std::clamp(wanted - digitalSteer_, -step, step);
   if (digital == 0 && std::fabs(digitalSteer_) < step) digitalSteer_ = 0;
   float analog = digital == 0 ? in.getAxis("Horizontal") : 0;
   if (kit.mobileControllerEnabled) {

@@ -19,6 +19,7 @@ namespace {
 
 using test::LevelCase;
 using test::LevelRun;
+using test::TutorialReader;
 
 // The level's goal volumes (Finish, AttachTrolly) in the loaded level scene.
 std::vector<game::TriggerWork*> goals(engine::Engine& engine) {
@@ -38,31 +39,6 @@ bool goalReached(engine::Engine& engine) {
   }
   return false;
 }
-
-// The tutorial's message on show, acknowledged a moment after it appeared,
-// as a player presses its OK button.
-class TutorialReader {
- public:
-  void frame(engine::Engine& engine) {
-    auto* tutorial = engine.findObjectOfType<game::GameTutorial>();
-    if (!tutorial || !tutorial->nextMsg) {
-      shownAt_ = -1;
-      return;
-    }
-    const double now = engine.clock().time();
-    if (shownAt_ < 0) shownAt_ = now;
-    if (now - shownAt_ < kReadingSeconds) return;
-    engine::GameObject& message = *tutorial->Instruction[static_cast<std::size_t>(tutorial->x - 1)];
-    ASSERT_TRUE(message.findChild("OK")->getComponent<engine::Button>()->click());
-    ++pressed;
-    shownAt_ = -1;
-  }
-  int pressed = 0;
-
- private:
-  static constexpr double kReadingSeconds = 2.5;
-  double shownAt_ = -1;
-};
 
 class LevelCompletionTest : public ::testing::TestWithParam<LevelCase> {};
 

@@ -18,6 +18,7 @@
 #include "engine/storage/prefs.h"
 #include "engine/storage/temp_folder.h"
 #include "engine/ui.h"
+#include "gameplay/game_tutorial.h"
 #include "gameplay/vkt_game_controller.h"
 #include "kits/vehicle/autopilot.h"
 #include "kits/vehicle/vehicle_events.h"
@@ -140,6 +141,31 @@ class LevelRun {
 
   engine::test_support::TempFolder folder_;
   engine::Engine engine_;
+};
+
+// The tutorial's message on show, acknowledged a moment after it appeared,
+// as a player presses its OK button.
+class TutorialReader {
+ public:
+  void frame(engine::Engine& engine) {
+    auto* tutorial = engine.findObjectOfType<game::GameTutorial>();
+    if (!tutorial || !tutorial->nextMsg) {
+      shownAt_ = -1;
+      return;
+    }
+    const double now = engine.clock().time();
+    if (shownAt_ < 0) shownAt_ = now;
+    if (now - shownAt_ < kReadingSeconds) return;
+    engine::GameObject& message = *tutorial->Instruction[static_cast<std::size_t>(tutorial->x - 1)];
+    ASSERT_TRUE(message.findChild("OK")->getComponent<engine::Button>()->click());
+    ++pressed;
+    shownAt_ = -1;
+  }
+  int pressed = 0;
+
+ private:
+  static constexpr double kReadingSeconds = 2.5;
+  double shownAt_ = -1;
 };
 
 }  // namespace content::test

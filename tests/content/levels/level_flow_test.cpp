@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "content/game_content.h"
-#include "content/levels/level_fixture.h"
 #include "content/levels/level_file.h"
+#include "content/levels/level_fixture.h"
 #include "content/levels/level_route.h"
 #include "content/startup_scenes.h"
 #include "engine/render.h"

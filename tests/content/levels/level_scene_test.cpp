@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <set>
 
-#include "content/levels/level_fixture.h"
 #include "content/levels/gameplay_scene.h"
+#include "content/levels/level_fixture.h"
 #include "content/levels/level_ground.h"
 #include "content/levels/level_route.h"
 #include "engine/animation.h"

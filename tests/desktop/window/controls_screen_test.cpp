@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/font.h"
+#include "desktop/text_overlaps.h"
+#include "desktop/ui_renderer.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -58,6 +61,33 @@ class ControlsScreenTest : public ::testing::Test {
   std::filesystem::path file = folder.path() / "config" / "bindings.json";
   ControlsScreen screen{engine, actions, file};
 };
+
+// Every action's row, the headers, the hint and the buttons read clear of
+// each other in a small window and a wide one, and nothing beneath shows
+// through the window.
+TEST_F(ControlsScreenTest, ItsTextsStayApartAndTheWindowIsSolid) {
+  engine::GameObject& canvas = engine.createObject("Menu");
+  canvas.addComponent<engine::Canvas>();
+  engine::GameObject& behind = canvas.createChild("Behind");
+  behind.addComponent<engine::RectTransform>().size = {900, 200};
+  auto& under = behind.addComponent<engine::Text>();
+  under.text = "A menu under the controls";
+  screen.open();
+  frame();
+  desktop::Font font;
+  std::string error;
+  ASSERT_TRUE(
+      font.load(desktop::findFont(std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets"), &error))
+      << error;
+  for (const auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    for (const desktop::TextOverlap& o : desktop::findTextOverlaps(engine, font, width, height)) {
+      ADD_FAILURE() << o.first << " and " << o.second;
+    }
+  }
+  const auto* window = engine.find("ControlsScreen/Window")->getComponent<engine::Image>();
+  EXPECT_EQ(window->color.a, 1) << "nothing beneath shows through";
+}
 
 TEST_F(ControlsScreenTest, OpeningShowsEveryActionWithItsBoundNames) {
   ASSERT_FALSE(screen.isOpen());

@@ -63,6 +63,39 @@ TEST_F(PlayerControlsTest, KeysSteerGraduallyAndSticksDirectly) {
   EXPECT_FLOAT_EQ(car->input.steer, 0.4f);
 }
 
+// A key asks for all or nothing, so the lock it reaches narrows with speed;
+// a stick is taken as it is held.
+TEST_F(PlayerControlsTest, AHeldKeySteersLessAtSpeed) {
+  struct Case {
+    float kmh;
+    float lock;  // the steer input a held key settles at
+  };
+  const float top = controls->highSpeedSteerLimit;
+  const Case cases[] = {{0, 1},
+                        {controls->steerLimitAtSpeed / 2, (1 + top) / 2},
+                        {controls->steerLimitAtSpeed, top},
+                        {controls->steerLimitAtSpeed * 1.5f, top}};
+  // The controls are run by hand after each frame, at the speed the case gives.
+  controls->setEnabled(false);
+  auto frameAt = [&](float kmh) {
+    engine.tick(0.02);
+    car->speed = kmh;
+    controls->update();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kmh);
+    press("right");
+    for (int i = 0; i < 100; ++i) frameAt(c.kmh);
+    EXPECT_NEAR(car->input.steer, c.lock, 0.01f);
+    press("right", false);
+    for (int i = 0; i < 30; ++i) frameAt(c.kmh);
+    EXPECT_FLOAT_EQ(car->input.steer, 0) << "letting go straightens as quickly at any speed";
+  }
+  engine.input().setAxis("Horizontal", 0.9f);
+  frameAt(controls->steerLimitAtSpeed);
+  EXPECT_FLOAT_EQ(car->input.steer, 0.9f);
+}
+
 TEST_F(PlayerControlsTest, TheSelectedTouchLayoutDecidesWhereSteeringComesFrom) {
   VehicleKitSettings& kit = VehicleKitSettings::Instance();
   kit.mobileControllerEnabled = true;
