@@ -122,8 +122,8 @@ std::filesystem::path defaultDataDir() {
   return std::filesystem::current_path() / "offroad-data";
 }
 
-std::filesystem::path benchmarkScript() {
-  return content::assetsDir() / "benchmark" / "career_drive.txt";
+std::filesystem::path benchmarkScript(bool openWorld) {
+  return content::assetsDir() / "benchmark" / (openWorld ? "open_world_drive.txt" : "career_drive.txt");
 }
 
 namespace {
@@ -150,8 +150,10 @@ class ScratchFolder {
 int runBenchmark(RunOptions options) {
   const ScratchFolder data;
   options.benchmark = false;
+  const bool openWorld = options.benchmarkOpenWorld;
+  options.benchmarkOpenWorld = false;
   options.dataDir = data.path();
-  options.script = benchmarkScript();
+  options.script = benchmarkScript(openWorld);
   options.vsync = false;
   options.headless = false;
   return runGame(options);
@@ -160,7 +162,7 @@ int runBenchmark(RunOptions options) {
 }  // namespace
 
 int runGame(const RunOptions& options) {
-  if (options.benchmark) return runBenchmark(options);
+  if (options.benchmark || options.benchmarkOpenWorld) return runBenchmark(options);
   std::string scriptText;
   ParsedScript script;
   if (!options.script.empty()) {
@@ -307,6 +309,12 @@ int gameMain(int argc, char** argv) {
       "print frames per second and frame-time percentiles against a bare clear-and-swap loop");
   benchmark->excludes("--headless");
   benchmark->excludes("--script");
+  auto* openWorldBenchmark = cli.add_flag(
+      "--benchmark-open-world", options.benchmarkOpenWorld,
+      "The same in the open world: a drive along its roads past the village");
+  openWorldBenchmark->excludes("--headless");
+  openWorldBenchmark->excludes("--script");
+  openWorldBenchmark->excludes("--benchmark");
   cli.add_option("--max-seconds", options.maxSeconds,
                  "Stop after this much game-run real time (0: no limit)")
       ->check(CLI::NonNegativeNumber);

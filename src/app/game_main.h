@@ -28,13 +28,16 @@ struct RunOptions {
   // Drive the bundled benchmark route in a window with a fresh save, print
   // the frame rate against a bare clear-and-swap loop, and exit.
   bool benchmark = false;
+  // The same in the open world (assets/benchmark/open_world_drive.txt).
+  bool benchmarkOpenWorld = false;
 };
 
 // $XDG_DATA_HOME/offroad, else ~/.local/share/offroad, else ./offroad-data.
 std::filesystem::path defaultDataDir();
 
-// assets/benchmark/career_drive.txt: what --benchmark plays.
-std::filesystem::path benchmarkScript();
+// assets/benchmark/career_drive.txt: what --benchmark plays, or
+// open_world_drive.txt for --benchmark-open-world.
+std::filesystem::path benchmarkScript(bool openWorld = false);
 
 // Runs the game; returns the process exit code.
 int runGame(const RunOptions& options);

@@ -12,12 +12,14 @@
 #include <ostream>
 
 #include "app/script.h"
+#include "content/game_content.h"
+#include "desktop/text_overlaps.h"
+#include "desktop/ui_renderer.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
 #include "engine/storage/json_text.h"
 #include "engine/storage/prefs.h"
-#include "engine/text_overlaps.h"
 #include "engine/ui.h"
 #include "services/ad_network.h"
 #include "services/service_hub.h"
@@ -118,7 +120,8 @@ void dumpTree(engine::Engine& engine, std::ostream& out) {
     for (int i = 0; i < object.childCount(); ++i) self(self, object.child(i), depth + 1);
   };
   for (engine::Scene* scene : engine.loadedScenes()) {
-    out << "scene " << scene->name() << (scene == &engine.activeScene() ? " (active)" : "") << "\n";
+    out << "scene " << scene->name() << (scene == &engine.activeScene() ? " (active)" : "")
+        << "\n";
     for (const auto& root : scene->roots()) dump(dump, *root, 1);
   }
 }
@@ -141,79 +144,84 @@ services::ServiceHub* adNetworks(std::string& problem) {
 // The table ----------------------------------------------------------------
 
 const std::array kCommands = {
-    ScriptCommandRow{.name = "run",
-                     .usage = "SECONDS",
-                     .help = "advance real time at the target frame rate",
-                     .minArguments = 1,
-                     .maxArguments = 1,
-                     .check = secondsInRange,
-                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-                       r.advance(number(c.arguments[0]));
-                       return "";
-                     }},
-    ScriptCommandRow{.name = "measure",
-                     .usage = "SECONDS",
-                     .help = "run, timing each frame on the wall clock; print fps and percentiles",
-                     .minArguments = 1,
-                     .maxArguments = 1,
-                     .check = secondsInRange,
-                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-                       r.measure(number(c.arguments[0]));
-                       r.out() << "measure: " << describe(r.lastMeasure) << "\n";
-                       return "";
-                     }},
-    ScriptCommandRow{.name = "frames",
-                     .usage = "N",
-                     .help = "run N frames",
-                     .minArguments = 1,
-                     .maxArguments = 1,
-                     .check = [](const ScriptCommand& c) -> std::string {
-                       long whole = 0;
-                       if (parseCount(c.arguments[0], whole)) return "";
-                       return "frames needs a whole number >= 0, got '" + c.arguments[0] + "'";
-                     },
-                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-                       r.advanceFrames(count(c.arguments[0]));
-                       return "";
-                     }},
-    ScriptCommandRow{.name = "click",
-                     .usage = "PATH",
-                     .help = "press the button at PATH, e.g. Canvas/Menu/PlayButton",
-                     .minArguments = 1,
-                     .maxArguments = 1,
-                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-                       std::string problem;
-                       engine::GameObject* object = objectAt(r.engine(), c.arguments[0], problem);
-                       if (!object) return problem;
-                       if (!object->activeInHierarchy()) return "the object is inactive";
-                       auto* button = object->getComponent<engine::Button>();
-                       if (!button) return "the object has no button";
-                       if (!button->click()) return "the button is not interactable";
-                       return "";
-                     }},
-    ScriptCommandRow{.name = "back",
-                     .usage = "",
-                     .help = "press what the back key (Escape) presses: the way back or out",
-                     .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
-                       engine::Button* button = engine::cancelButton(r.engine());
-                       if (!button) return "nothing on screen to go back with";
-                       r.out() << "back: " << button->gameObject().path() << "\n";
-                       button->click();
-                       return "";
-                     }},
-    ScriptCommandRow{.name = "key",
-                     .usage = "NAME down|up",
-                     .help = "a key goes down or up (e.g. space, left, escape, w)",
-                     .minArguments = 2,
-                     .maxArguments = 2,
-                     .check =
-                         [](const ScriptCommand& c) {
-                           return needOneOf(c, c.arguments[1], {"down", "up"}, "down or up");
-                         },
-                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-                       r.engine().input().queueKey(c.arguments[0], c.arguments[1] == "down");
-                       return "";
-                     }},
+    ScriptCommandRow{
+        .name = "run",
+        .usage = "SECONDS",
+        .help = "advance real time at the target frame rate",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .check = secondsInRange,
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          r.advance(number(c.arguments[0]));
+          return "";
+        }},
+    ScriptCommandRow{
+        .name = "measure",
+        .usage = "SECONDS",
+        .help = "run, timing each frame on the wall clock; print fps and percentiles",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .check = secondsInRange,
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          r.measure(number(c.arguments[0]));
+          r.out() << "measure: " << describe(r.lastMeasure) << "\n";
+          return "";
+        }},
+    ScriptCommandRow{
+        .name = "frames",
+        .usage = "N",
+        .help = "run N frames",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .check = [](const ScriptCommand& c) -> std::string {
+          long whole = 0;
+          if (parseCount(c.arguments[0], whole)) return "";
+          return "frames needs a whole number >= 0, got '" + c.arguments[0] + "'";
+        },
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          r.advanceFrames(count(c.arguments[0]));
+          return "";
+        }},
+    ScriptCommandRow{
+        .name = "click",
+        .usage = "PATH",
+        .help = "press the button at PATH, e.g. Canvas/Menu/PlayButton",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          std::string problem;
+          engine::GameObject* object = objectAt(r.engine(), c.arguments[0], problem);
+          if (!object) return problem;
+          if (!object->activeInHierarchy()) return "the object is inactive";
+          auto* button = object->getComponent<engine::Button>();
+          if (!button) return "the object has no button";
+          if (!button->click()) return "the button is not interactable";
+          return "";
+        }},
+    ScriptCommandRow{
+        .name = "back",
+        .usage = "",
+        .help = "press what the back key (Escape) presses: the way back or out",
+        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+          engine::Button* button = engine::cancelButton(r.engine());
+          if (!button) return "nothing on screen to go back with";
+          r.out() << "back: " << button->gameObject().path() << "\n";
+          button->click();
+          return "";
+        }},
+    ScriptCommandRow{
+        .name = "key",
+        .usage = "NAME down|up",
+        .help = "a key goes down or up (e.g. space, left, escape, w)",
+        .minArguments = 2,
+        .maxArguments = 2,
+        .check = [](const ScriptCommand& c) {
+          return needOneOf(c, c.arguments[1], {"down", "up"}, "down or up");
+        },
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          r.engine().input().queueKey(c.arguments[0], c.arguments[1] == "down");
+          return "";
+        }},
     ScriptCommandRow{
         .name = "touch",
         .usage = "X Y down|move|up",
@@ -236,55 +244,57 @@ const std::array kCommands = {
           r.engine().input().queueTouch(0, position, phase);
           return "";
         }},
-    ScriptCommandRow{.name = "set-online",
-                     .usage = "yes|no",
-                     .help = "the network is reachable or not",
-                     .minArguments = 1,
-                     .maxArguments = 1,
-                     .check = [](const ScriptCommand& c) { return yesNo(c, 0); },
-                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-                       r.engine().app().setOnline(c.arguments[0] == "yes");
-                       return "";
-                     }},
-    ScriptCommandRow{.name = "expect-scene",
-                     .usage = "NAME",
-                     .help = "the active scene is NAME",
-                     .minArguments = 1,
-                     .maxArguments = 1,
-                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-                       const std::string& active = r.engine().activeScene().name();
-                       return active == c.arguments[0] ? ""
-                                                       : "the active scene is '" + active + "'";
-                     }},
-    ScriptCommandRow{.name = "expect-active",
-                     .usage = "PATH yes|no",
-                     .help = "the object at PATH is active (or not)",
-                     .minArguments = 2,
-                     .maxArguments = 2,
-                     .check = [](const ScriptCommand& c) { return yesNo(c, 1); },
-                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-                       std::string problem;
-                       engine::GameObject* object = objectAt(r.engine(), c.arguments[0], problem);
-                       if (!object) return problem;
-                       const bool wanted = c.arguments[1] == "yes";
-                       if (object->activeInHierarchy() == wanted) return "";
-                       return std::string("the object is ") + (wanted ? "inactive" : "active");
-                     }},
-    ScriptCommandRow{.name = "expect-text",
-                     .usage = "PATH TEXT",
-                     .help = "the text at PATH reads TEXT (the rest of the line)",
-                     .minArguments = 2,
-                     .maxArguments = 2,
-                     .lastIsRestOfLine = true,
-                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-                       std::string problem;
-                       engine::GameObject* object = objectAt(r.engine(), c.arguments[0], problem);
-                       if (!object) return problem;
-                       auto* text = object->getComponent<engine::Text>();
-                       if (!text) return "the object has no text";
-                       return text->text == c.arguments[1] ? ""
-                                                           : "the text reads '" + text->text + "'";
-                     }},
+    ScriptCommandRow{
+        .name = "set-online",
+        .usage = "yes|no",
+        .help = "the network is reachable or not",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .check = [](const ScriptCommand& c) { return yesNo(c, 0); },
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          r.engine().app().setOnline(c.arguments[0] == "yes");
+          return "";
+        }},
+    ScriptCommandRow{
+        .name = "expect-scene",
+        .usage = "NAME",
+        .help = "the active scene is NAME",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          const std::string& active = r.engine().activeScene().name();
+          return active == c.arguments[0] ? "" : "the active scene is '" + active + "'";
+        }},
+    ScriptCommandRow{
+        .name = "expect-active",
+        .usage = "PATH yes|no",
+        .help = "the object at PATH is active (or not)",
+        .minArguments = 2,
+        .maxArguments = 2,
+        .check = [](const ScriptCommand& c) { return yesNo(c, 1); },
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          std::string problem;
+          engine::GameObject* object = objectAt(r.engine(), c.arguments[0], problem);
+          if (!object) return problem;
+          const bool wanted = c.arguments[1] == "yes";
+          if (object->activeInHierarchy() == wanted) return "";
+          return std::string("the object is ") + (wanted ? "inactive" : "active");
+        }},
+    ScriptCommandRow{
+        .name = "expect-text",
+        .usage = "PATH TEXT",
+        .help = "the text at PATH reads TEXT (the rest of the line)",
+        .minArguments = 2,
+        .maxArguments = 2,
+        .lastIsRestOfLine = true,
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          std::string problem;
+          engine::GameObject* object = objectAt(r.engine(), c.arguments[0], problem);
+          if (!object) return problem;
+          auto* text = object->getComponent<engine::Text>();
+          if (!text) return "the object has no text";
+          return text->text == c.arguments[1] ? "" : "the text reads '" + text->text + "'";
+        }},
     ScriptCommandRow{
         .name = "wait-active",
         .usage = "PATH yes|no SECONDS",
@@ -311,26 +321,26 @@ const std::array kCommands = {
           while (!reached()) {
             if (engine.clock().unscaledTime() >= limit - 1e-9 || engine.app().quitRequested() ||
                 r.timeIsUp()) {
-              return std::string("the object did not become ") + (wanted ? "active" : "inactive") +
-                     " in time";
+              return std::string("the object did not become ") +
+                     (wanted ? "active" : "inactive") + " in time";
             }
             r.advanceFrames(1);
           }
           return "";
         }},
-    ScriptCommandRow{.name = "autopilot",
-                     .usage = "on|off",
-                     .help = "the vehicle drives the level's route by itself, or is handed back",
-                     .minArguments = 1,
-                     .maxArguments = 1,
-                     .check =
-                         [](const ScriptCommand& c) {
-                           return needOneOf(c, c.arguments[0], {"on", "off"}, "on or off");
-                         },
-                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-                       if (!r.autopilot) return "this game has no autopilot";
-                       return r.autopilot(c.arguments[0] == "on");
-                     }},
+    ScriptCommandRow{
+        .name = "autopilot",
+        .usage = "on|off",
+        .help = "the vehicle drives the level's route by itself, or is handed back",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .check = [](const ScriptCommand& c) {
+          return needOneOf(c, c.arguments[0], {"on", "off"}, "on or off");
+        },
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          if (!r.autopilot) return "this game has no autopilot";
+          return r.autopilot(c.arguments[0] == "on");
+        }},
     ScriptCommandRow{
         .name = "drive-route",
         .usage = "X Z [X Z ...]",
@@ -352,97 +362,99 @@ const std::array kCommands = {
           for (const std::string& a : c.arguments) points.push_back(number(a));
           return r.driveRoute(points);
         }},
-    ScriptCommandRow{.name = "play-level",
-                     .usage = "MODE N",
-                     .help = "open level N (1-30) of career, cargo, parking, stunt or drawline",
-                     .minArguments = 2,
-                     .maxArguments = 2,
-                     .check = [](const ScriptCommand& c) -> std::string {
-                       if (auto problem =
-                               needOneOf(c, c.arguments[0],
-                                         {"career", "cargo", "parking", "stunt", "drawline"},
-                                         "career, cargo, parking, stunt or drawline");
-                           !problem.empty())
-                         return problem;
-                       long level = 0;
-                       if (parseCount(c.arguments[1], level) && level >= 1 && level <= 30)
-                         return "";
-                       return "play-level needs a level from 1 to 30, got '" + c.arguments[1] + "'";
-                     },
-                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-                       if (!r.playLevel) return "this game has no levels";
-                       return r.playLevel(c.arguments[0], static_cast<int>(count(c.arguments[1])));
-                     }},
-    ScriptCommandRow{.name = "dump-prefs",
-                     .usage = "",
-                     .help = "print the preference store as JSON",
-                     .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
-                       r.out() << r.engine().prefs().toJsonText() << "\n";
-                       return "";
-                     }},
-    ScriptCommandRow{.name = "dump-save",
-                     .usage = "",
-                     .help = "print the saved game as JSON",
-                     .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
-                       r.out() << (r.saveDumper ? r.saveDumper() : std::string("null")) << "\n";
-                       return "";
-                     }},
-    ScriptCommandRow{.name = "dump-tree",
-                     .usage = "",
-                     .help = "print the loaded scenes' objects and their active flags",
-                     .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
-                       dumpTree(r.engine(), r.out());
-                       return "";
-                     }},
-    ScriptCommandRow{.name = "dump-analytics",
-                     .usage = "[KIND]",
-                     .help = "print the analytics lines written so far (KIND: event,\n"
-                             "user_property, progression, ad_revenue)",
-                     .minArguments = 0,
-                     .maxArguments = 1,
-                     .check = [](const ScriptCommand& c) -> std::string {
-                       if (c.arguments.empty()) return "";
-                       return needOneOf(c, c.arguments[0],
-                                        {"event", "user_property", "progression", "ad_revenue"},
-                                        "event, user_property, progression or ad_revenue");
-                     },
-                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-                       return dumpAnalytics(r.out(),
-                                            c.arguments.empty() ? std::string() : c.arguments[0]);
-                     }},
-    ScriptCommandRow{.name = "ad-close",
-                     .usage = "",
-                     .help = "close the full-screen ad on show",
-                     .action = [](ScriptRunner&, const ScriptCommand&) -> std::string {
-                       std::string problem;
-                       services::ServiceHub* hub = adNetworks(problem);
-                       if (!hub) return problem;
-                       // Only one network shows a full-screen ad at a time.
-                       if (hub->mediationAds().closeShownAd() || hub->directAds().closeShownAd())
-                         return "";
-                       return "no full-screen ad is showing";
-                     }},
-    ScriptCommandRow{.name = "ad-reward",
-                     .usage = "",
-                     .help = "the player earns the reward of the rewarded ad on show",
-                     .action = [](ScriptRunner&, const ScriptCommand&) -> std::string {
-                       std::string problem;
-                       services::ServiceHub* hub = adNetworks(problem);
-                       if (!hub) return problem;
-                       if (hub->mediationAds().earnReward() || hub->directAds().earnReward())
-                         return "";
-                       return "no rewarded ad is showing, or it already paid";
-                     }},
+    ScriptCommandRow{
+        .name = "play-level",
+        .usage = "MODE N",
+        .help = "open level N (1-30) of career, cargo, parking, stunt or drawline, or the\n"
+                "open world (openworld; its N is not used)",
+        .minArguments = 2,
+        .maxArguments = 2,
+        .check = [](const ScriptCommand& c) -> std::string {
+          if (auto problem =
+                  needOneOf(c, c.arguments[0],
+                            {"career", "cargo", "parking", "stunt", "drawline", "openworld"},
+                            "career, cargo, parking, stunt, drawline or openworld");
+              !problem.empty())
+            return problem;
+          long level = 0;
+          if (parseCount(c.arguments[1], level) && level >= 1 && level <= 30) return "";
+          return "play-level needs a level from 1 to 30, got '" + c.arguments[1] + "'";
+        },
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          if (!r.playLevel) return "this game has no levels";
+          return r.playLevel(c.arguments[0], static_cast<int>(count(c.arguments[1])));
+        }},
+    ScriptCommandRow{
+        .name = "dump-prefs",
+        .usage = "",
+        .help = "print the preference store as JSON",
+        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+          r.out() << r.engine().prefs().toJsonText() << "\n";
+          return "";
+        }},
+    ScriptCommandRow{
+        .name = "dump-save",
+        .usage = "",
+        .help = "print the saved game as JSON",
+        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+          r.out() << (r.saveDumper ? r.saveDumper() : std::string("null")) << "\n";
+          return "";
+        }},
+    ScriptCommandRow{
+        .name = "dump-tree",
+        .usage = "",
+        .help = "print the loaded scenes' objects and their active flags",
+        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+          dumpTree(r.engine(), r.out());
+          return "";
+        }},
+    ScriptCommandRow{
+        .name = "dump-analytics",
+        .usage = "[KIND]",
+        .help = "print the analytics lines written so far (KIND: event,\n"
+                "user_property, progression, ad_revenue)",
+        .minArguments = 0,
+        .maxArguments = 1,
+        .check = [](const ScriptCommand& c) -> std::string {
+          if (c.arguments.empty()) return "";
+          return needOneOf(c, c.arguments[0], {"event", "user_property", "progression", "ad_revenue"},
+                           "event, user_property, progression or ad_revenue");
+        },
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          return dumpAnalytics(r.out(), c.arguments.empty() ? std::string() : c.arguments[0]);
+        }},
+    ScriptCommandRow{
+        .name = "ad-close",
+        .usage = "",
+        .help = "close the full-screen ad on show",
+        .action = [](ScriptRunner&, const ScriptCommand&) -> std::string {
+          std::string problem;
+          services::ServiceHub* hub = adNetworks(problem);
+          if (!hub) return problem;
+          // Only one network shows a full-screen ad at a time.
+          if (hub->mediationAds().closeShownAd() || hub->directAds().closeShownAd()) return "";
+          return "no full-screen ad is showing";
+        }},
+    ScriptCommandRow{
+        .name = "ad-reward",
+        .usage = "",
+        .help = "the player earns the reward of the rewarded ad on show",
+        .action = [](ScriptRunner&, const ScriptCommand&) -> std::string {
+          std::string problem;
+          services::ServiceHub* hub = adNetworks(problem);
+          if (!hub) return problem;
+          if (hub->mediationAds().earnReward() || hub->directAds().earnReward()) return "";
+          return "no rewarded ad is showing, or it already paid";
+        }},
     ScriptCommandRow{
         .name = "ad-auto-close",
         .usage = "on|off",
         .help = "on: the player closes every full-screen ad as soon as it can be closed",
         .minArguments = 1,
         .maxArguments = 1,
-        .check =
-            [](const ScriptCommand& c) {
-              return needOneOf(c, c.arguments[0], {"on", "off"}, "on or off");
-            },
+        .check = [](const ScriptCommand& c) {
+          return needOneOf(c, c.arguments[0], {"on", "off"}, "on or off");
+        },
         .action = [](ScriptRunner&, const ScriptCommand& c) -> std::string {
           std::string problem;
           services::ServiceHub* hub = adNetworks(problem);
@@ -472,61 +484,69 @@ const std::array kCommands = {
           }
           return "";
         }},
-    ScriptCommandRow{.name = "ad-fill",
-                     .usage = "FORMAT yes|no",
-                     .help = "force the ad networks to fill FORMAT or not (interstitial,\n"
-                             "rewarded, rewarded_interstitial, app_open, banner, mrec)",
-                     .minArguments = 2,
-                     .maxArguments = 2,
-                     .check = [](const ScriptCommand& c) -> std::string {
-                       if (!services::parseAdFormat(c.arguments[0]))
-                         return "ad-fill needs an ad format, got '" + c.arguments[0] + "'";
-                       return yesNo(c, 1);
-                     },
-                     .action = [](ScriptRunner&, const ScriptCommand& c) -> std::string {
-                       std::string problem;
-                       services::ServiceHub* hub = adNetworks(problem);
-                       if (!hub) return problem;
-                       const services::AdFormat format = *services::parseAdFormat(c.arguments[0]);
-                       hub->mediationAds().setFill(format, c.arguments[1] == "yes");
-                       hub->directAds().setFill(format, c.arguments[1] == "yes");
-                       return "";
-                     }},
-    ScriptCommandRow{.name = "screenshot",
-                     .usage = "FILE",
-                     .help = "write what the window shows as a PNG (windowed runs only)",
-                     .minArguments = 1,
-                     .maxArguments = 1,
-                     .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
-                       if (!r.screenshot)
-                         return "there is no window to take a screenshot of (a headless run)";
-                       std::string error;
-                       return r.screenshot(c.arguments[0], &error) ? "" : error;
-                     }},
+    ScriptCommandRow{
+        .name = "ad-fill",
+        .usage = "FORMAT yes|no",
+        .help = "force the ad networks to fill FORMAT or not (interstitial,\n"
+                "rewarded, rewarded_interstitial, app_open, banner, mrec)",
+        .minArguments = 2,
+        .maxArguments = 2,
+        .check = [](const ScriptCommand& c) -> std::string {
+          if (!services::parseAdFormat(c.arguments[0]))
+            return "ad-fill needs an ad format, got '" + c.arguments[0] + "'";
+          return yesNo(c, 1);
+        },
+        .action = [](ScriptRunner&, const ScriptCommand& c) -> std::string {
+          std::string problem;
+          services::ServiceHub* hub = adNetworks(problem);
+          if (!hub) return problem;
+          const services::AdFormat format = *services::parseAdFormat(c.arguments[0]);
+          hub->mediationAds().setFill(format, c.arguments[1] == "yes");
+          hub->directAds().setFill(format, c.arguments[1] == "yes");
+          return "";
+        }},
+    ScriptCommandRow{
+        .name = "screenshot",
+        .usage = "FILE",
+        .help = "write what the window shows as a PNG (windowed runs only)",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          if (!r.screenshot) return "there is no window to take a screenshot of (a headless run)";
+          std::string error;
+          return r.screenshot(c.arguments[0], &error) ? "" : error;
+        }},
     ScriptCommandRow{
         .name = "expect-no-text-overlap",
         .usage = "",
         .help = "no two texts on screen are drawn over each other, in a 1280x720 and an\n"
-                "800x600 window (texts under a panel drawn over them do not count; glyphs\n"
-                "are taken as half an em wide)",
+                "800x600 window (texts under a panel drawn over them do not count)",
         .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+          static desktop::Font font;
+          if (!font.loaded()) {
+            std::string error;
+            const std::filesystem::path file = desktop::findFont(content::assetsDir());
+            if (file.empty() || !font.load(file, &error))
+              return "no font to measure the texts with" + (error.empty() ? "" : ": " + error);
+          }
           std::string found;
           for (const auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
-            for (const engine::TextOverlap& o :
-                 engine::findTextOverlaps(r.engine(), width, height)) {
+            for (const desktop::TextOverlap& o :
+                 desktop::findTextOverlaps(r.engine(), font, width, height)) {
               found += "\n  " + std::to_string(width) + "x" + std::to_string(height) + ": " +
                        o.first + " and " + o.second;
             }
           }
           return found.empty() ? "" : "texts drawn over each other:" + found;
         }},
-    ScriptCommandRow{.name = "quit",
-                     .usage = "",
-                     .help = "end the run",
-                     .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
-                       r.engine().app().quit();
-                       return "";
-                     }},
+    ScriptCommandRow{
+        .name = "quit",
+        .usage = "",
+        .help = "end the run",
+        .action = [](ScriptRunner& r, const ScriptCommand&) -> std::string {
+          r.engine().app().quit();
+          return "";
+        }},
 };
 
 }  // namespace

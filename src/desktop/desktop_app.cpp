@@ -1,4 +1,5 @@
 #include "desktop/desktop_app.h"
+#include "desktop/font.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

@@ -245,4 +245,17 @@ const Glyph& Font::glyph(char32_t c) const {
   return glyphs_[found != index_.end() ? static_cast<std::size_t>(found->second) : fallback_];
 }
 
+std::filesystem::path findFont(const std::filesystem::path& assetsDir) {
+  std::error_code ec;
+  if (!assetsDir.empty()) {
+    const std::filesystem::path own = assetsDir / "fonts" / "game.ttf";
+    if (std::filesystem::is_regular_file(own, ec)) return own;
+  }
+  for (const char* system : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
+    if (std::filesystem::is_regular_file(system, ec)) return system;
+  }
+  return {};
+}
+
 }  // namespace desktop

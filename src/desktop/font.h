@@ -53,4 +53,7 @@ class Font {
   std::vector<std::uint8_t> atlas_;
 };
 
+// The game's font: assets/fonts/ when it holds one, else DejaVu Sans from fonts-dejavu-core.
+std::filesystem::path findFont(const std::filesystem::path& assetsDir);
+
 }  // namespace desktop

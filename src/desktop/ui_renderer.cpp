@@ -539,19 +539,6 @@ const UiDrawStats& UiRenderer::lastDrawStats() const { return impl_->stats; }
 
 void UiRenderer::setPictures(PictureLookup lookup) { impl_->pictures = std::move(lookup); }
 
-std::filesystem::path findFont(const std::filesystem::path& assetsDir) {
-  std::error_code ec;
-  if (!assetsDir.empty()) {
-    const std::filesystem::path own = assetsDir / "fonts" / "game.ttf";
-    if (std::filesystem::is_regular_file(own, ec)) return own;
-  }
-  for (const char* system : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
-    if (std::filesystem::is_regular_file(system, ec)) return system;
-  }
-  return {};
-}
-
 bool writeScreenshot(const std::filesystem::path& file, int width, int height, std::string* error) {
   constexpr int kMaxSide = 16384;
   const std::string name = file.string();

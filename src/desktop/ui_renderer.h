@@ -68,9 +68,6 @@ class UiRenderer {
   std::unique_ptr<Impl> impl_;
 };
 
-// The game's font: assets/fonts/ when it holds one, else DejaVu Sans from fonts-dejavu-core.
-std::filesystem::path findFont(const std::filesystem::path& assetsDir);
-
 // Reads the bound framebuffer (width x height, origin bottom-left) and writes
 // it as a PNG, top row first. False, with the reason in *error, when the
 // file cannot be written.

@@ -20,6 +20,7 @@ Component::Component(const Component& other)
     : Object(other),
       enabled_(other.enabled_),
       emptyPasses_(other.emptyPasses_),  // the same class: the same empty callbacks
+      hearsTriggers_(other.hearsTriggers_),
       operations_(other.operations_) {}
 
 GameObject& Component::gameObject() const {

@@ -15,6 +15,7 @@
 // Trigger and collision callbacks come from physics after each step.
 
 #include <cstdint>
+#include <type_traits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -80,6 +81,9 @@ class Component : public Object {
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider&) {}
   virtual void onTriggerExit(Collider&) {}
+  // Whether the class has its own onTriggerEnter or onTriggerExit: a trigger
+  // overlap no component hears of is never worked out.
+  bool hearsTriggers() const { return hearsTriggers_; }
   virtual void onCollisionEnter(const Collision&) {}
   // The 2D physics' reports (physics2d/collider2d.h).
   virtual void onTriggerEnter2D(Collider2D&) {}
@@ -107,6 +111,7 @@ class Component : public Object {
   virtual std::unique_ptr<Component> clone() const = 0;
 
  protected:
+  void setHearsTriggers(bool hears) { hearsTriggers_ = hears; }
   using Operation = std::function<void(Component&)>;
   void addOperation(std::string name, Operation operation);
 
@@ -132,6 +137,7 @@ class Component : public Object {
   std::size_t registryIndex_ = SIZE_MAX;
   std::size_t passIndex_[kFramePassCount] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};
   std::uint8_t emptyPasses_ = 0;  // the passes whose callback is the empty default
+  bool hearsTriggers_ = false;
   std::map<std::string, Operation, std::less<>> operations_;
 };
 
@@ -139,6 +145,11 @@ class Component : public Object {
 template <class T>
 class Behaviour : public Component {
  public:
+  Behaviour() {
+    setHearsTriggers(
+        !std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)> ||
+        !std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>);
+  }
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<T>(static_cast<const T&>(*this));
   }

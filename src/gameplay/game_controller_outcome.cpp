@@ -13,7 +13,9 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
+#include "gameplay/driving_conditions_feed.h"
 #include "gameplay/vkt_game_controller.h"
+#include "kits/vehicle/vehicle_controller.h"
 #include "services/analytics_sdk.h"
 #include "state/coins.h"
 #include "state/pref_keys.h"
@@ -78,6 +80,14 @@ void VKT_GameController::NOSUp() {
   if (engine::AudioSource* sound = NosSfx.get()) sound->stop();
   show(playerNosParticles, false);
   if (wasBoosting) modePart().nitrousUsed();
+}
+
+void VKT_GameController::fixedUpdate() {
+  if (engine::GameObject* vehicle = player.get()) {
+    if (auto* controller = vehicle->getComponent<kits::VehicleController>()) {
+      feedDrivingConditions(*controller);
+    }
+  }
 }
 
 void VKT_GameController::update() {

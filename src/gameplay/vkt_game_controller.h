@@ -133,6 +133,8 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   void onDisable() override;
   void start() override;
   void update() override;
+  // Hands the vehicle the game state's driving conditions before its step.
+  void fixedUpdate() override;
 
   // --- Level setup ---
   void InitializeGame();

@@ -104,6 +104,9 @@ engine::Routine MissionHandler::ReSpawnDealy() {
       show(level->Game_Elements.doubleTimeBtn, true);
       show(level->Game_Elements.unlimitedTimeBtn, false);
     }
+  } else if (level) {
+    // Any other timed mission can buy unlimited time.
+    show(level->Game_Elements.unlimitedTimeBtn, timeBasedTask);
   }
   if (manager) manager->HandleMissionPauseBtn(true);
   co_await engine::WaitSeconds{0.1};

@@ -149,6 +149,10 @@ void OpenWorld_GameplayManager::InitializeOpenWorld() {
     // The open world's one-shot nitrous.
     show(level->Game_Elements.NosBtn, true);
     GiveNOS();
+    // The HUD's pause button pauses a mission too.
+    if (!missionPauseBtn) missionPauseBtn = level->Game_Elements.pauseBtn;
+    show(level->Game_Elements.unlimitedTimeBtn, false);
+    showPrices(*level);
     if (PlayerManager* players = PlayerManager::Instance.get()) {
       if (engine::GameObject* vehicle = level->player.get()) players->SetPlayerCar(*vehicle);
     }
@@ -157,6 +161,18 @@ void OpenWorld_GameplayManager::InitializeOpenWorld() {
 
 // ---------------------------------------------------------------------------
 // Coins and the mission timer
+
+void OpenWorld_GameplayManager::showPrices(VKT_GameController& level) {
+  auto label = [](const engine::Ref<engine::GameObject>& panel, const char* button,
+                  const std::string& text) {
+    engine::GameObject* found = panel ? panel->findChild(std::string(button) + "/Label") : nullptr;
+    if (auto* shown = found ? found->getComponent<engine::Text>() : nullptr) shown->text = text;
+  };
+  label(level.Game_Elements.fuelRefillPanel, "FillUp",
+        "Fill Up: " + std::to_string(fuelPricePerRefill));
+  label(level.Game_Elements.fuelRefillByADPanel, "BuyFuel",
+        "Buy a Tank: " + std::to_string(3 * fuelPricePerRefill));
+}
 
 void OpenWorld_GameplayManager::UpdateCoinsText() {
   VKT_GameController* level = controller();

@@ -238,11 +238,16 @@ class OpenWorld_GameplayManager : public engine::Behaviour<OpenWorld_GameplayMan
   void parkVehicle();
   // The reset of Next_BTN and Quit_Mission.
   void leaveMission();
+  // Ends the gameplay controller's pause when a pause panel's button leaves it.
+  void resumeIfPaused();
+  // The fuel panels' buttons say what a tank costs.
+  void showPrices(VKT_GameController& level);
   void missionEvent(std::string_view value);
   // A callback that reaches this manager only while it lives.
   std::function<void()> whileAlive(void (OpenWorld_GameplayManager::*operation)());
 
   engine::RoutineHandle nosOffer_;
+  bool timerPaused_ = false;  // Pause_Mission stopped a running timer
   engine::RoutineHandle outcome_;
 };
 

@@ -129,6 +129,8 @@ engine::Routine OpenWorld_GameplayManager::DelayBeforeRaceStart() {
   show(RSGK_Assets, true);
   mission->gameObject().setActive(true);
   show(checkPoints, false);
+  // The race puts the vehicle on its grid: uncover it there.
+  fadeIn(kFade);
 }
 
 // ---------------------------------------------------------------------------
@@ -262,11 +264,20 @@ void OpenWorld_GameplayManager::leaveMission() {
   show(coins, false);
   HandleMissionPauseBtn(false);
   if (VKT_GameController* level = controller()) {
+    // Out of a mission there is no time to buy: both time offers go.
     show(level->Game_Elements.doubleTimeBtn, false);
-    show(level->Game_Elements.unlimitedTimeBtn, true);
+    show(level->Game_Elements.unlimitedTimeBtn, false);
   }
   if (Trolly* trolley = trolleyOf(playerVehicle())) trolley->HandleTrollyState(false);
   markGoal(nullptr);
+}
+
+void OpenWorld_GameplayManager::resumeIfPaused() {
+  // Left from a pause panel: the gameplay controller's pause ends first.
+  if (engine().timeScale() == 0) {
+    if (VKT_GameController* level = controller()) level->ResumeGame();
+  }
+  MissionPaused(false);
 }
 
 void OpenWorld_GameplayManager::Next_BTN() {
@@ -275,6 +286,7 @@ void OpenWorld_GameplayManager::Next_BTN() {
 }
 
 void OpenWorld_GameplayManager::Quit_Mission() {
+  resumeIfPaused();
   leaveMission();
   HandleNosRewardBtn(false);
   startRoutine(QuitDealy());
@@ -322,6 +334,7 @@ engine::Routine OpenWorld_GameplayManager::QuitDealy() {
 
 void OpenWorld_GameplayManager::Restart_BTN() {
   MissionHandler* mission = currentMission.get();
+  resumeIfPaused();
   engine().setTimeScale(1);
   isMissionOver = false;
   stopRoutine(outcome_);
@@ -393,6 +406,7 @@ void OpenWorld_GameplayManager::Next_Btn_RacePanel() {
 void OpenWorld_GameplayManager::Pause_Mission() {
   if (currentMission) {
     MissionPaused(true);
+    timerPaused_ = timerIsRunning;
     timerIsRunning = false;
   }
   if (VKT_GameController* level = controller()) level->PauseGame();
@@ -401,7 +415,9 @@ void OpenWorld_GameplayManager::Pause_Mission() {
 void OpenWorld_GameplayManager::Resume_Mission() {
   if (currentMission) {
     MissionPaused(false);
-    timerIsRunning = true;
+    // Only a timer the pause stopped runs on: one that ran out stays out.
+    if (timerPaused_) timerIsRunning = true;
+    timerPaused_ = false;
   }
   if (VKT_GameController* level = controller()) level->ResumeGame();
 }

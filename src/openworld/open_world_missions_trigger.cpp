@@ -21,6 +21,15 @@ engine::GameObject* playerVehicle() {
 
 }  // namespace
 
+std::string OpenWorldMissionsTrigger::offeredName(const VKT_GameController& level) const {
+  const auto& vehicles = level.openWorldPlayers;
+  if (testDriveVehicleIndex < 0 || testDriveVehicleIndex >= static_cast<int>(vehicles.size()) ||
+      !vehicles[static_cast<std::size_t>(testDriveVehicleIndex)]) {
+    return "vehicle " + std::to_string(testDriveVehicleIndex);
+  }
+  return vehicles[static_cast<std::size_t>(testDriveVehicleIndex)]->name();
+}
+
 void OpenWorldMissionsTrigger::SetCurrentTriggerState(bool state) {
   if (auto* volume = gameObject().getComponent<engine::Collider>()) volume->setEnabled(state);
   for (int i = 0; i < 2 && i < gameObject().childCount(); ++i) {
@@ -55,6 +64,12 @@ void OpenWorldMissionsTrigger::onTriggerEnter(engine::Collider& other) {
       manager->reActivateTriggerNow = true;
       if (VKT_GameController* level = VKT_GameController::instance.get()) {
         if (engine::GameObject* panel = level->Game_Elements.testDriveByADPanel.get()) {
+          // It says which vehicle it offers.
+          if (engine::GameObject* message = panel->findChild("Message")) {
+            if (auto* text = message->getComponent<engine::Text>()) {
+              text->text = "Watch a short video to try the " + offeredName(*level) + ".";
+            }
+          }
           panel->setActive(true);
         }
       }

@@ -5,6 +5,8 @@
 // the manager allows re-arming (reActivateTriggerNow) and the vehicle is at
 // least triggerReActivateDistance away, then switches itself on again.
 
+#include <string>
+
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
@@ -16,6 +18,8 @@ class Collider;
 }
 
 namespace game {
+
+class VKT_GameController;
 
 class OpenWorldMissionsTrigger : public engine::Behaviour<OpenWorldMissionsTrigger> {
  public:
@@ -35,6 +39,8 @@ class OpenWorldMissionsTrigger : public engine::Behaviour<OpenWorldMissionsTrigg
   // Collider on or off, the first two children shown or hidden.
   void SetCurrentTriggerState(bool state);
   engine::Routine IEM_ChooseRandomMission();
+  // The name of the vehicle a RewardedCar trigger offers.
+  std::string offeredName(const VKT_GameController& level) const;
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "openworld/mission_handler.h"
 #include "openworld/open_world_gameplay_manager.h"
 #include "openworld/player_manager.h"
+#include "state/save_data.h"
 
 namespace game {
 
@@ -51,6 +52,9 @@ void OpenWorld_GameplayManager::startRace(MissionHandler& mission) {
       manager->UpdateWinTexts();
     } else {
       manager->missionEvent("_failed");
+      if (engine::Text* text = manager->totalcoinsTxTRace.get()) {
+        text->text = SaveData::Instance ? std::to_string(SaveData::Instance->Coins) : "0";
+      }
     }
   };
   race->onResultsContinue = [self] {

@@ -16,6 +16,7 @@
 #include "config/install_services.h"
 #include "config/remote_config_defaults.h"
 #include "content/levels/level_file.h"
+#include "content/openworld/open_world_file.h"
 #include "content/startup_scenes.h"
 #include "desktop/input_bindings.h"
 #include "engine/log.h"
@@ -91,6 +92,8 @@ const Reader kReaders[] = {
      }},
     {"level", "1.json",
      [](const fs::path& file) { content::loadLevelFile(file, game::CurrentMode::CarrerMode, 1); }},
+    {"openWorld", "open_world.json",
+     [](const fs::path& file) { content::loadOpenWorldFile(file); }},
     {"vehicles", "vehicles.json", [](const fs::path& file) { kits::loadVehicleDefinitions(file); }},
     {"adNetworks", "ad_networks.json",
      [](const fs::path& file) { services::loadAdNetworkSettings(file, "mediation"); }},

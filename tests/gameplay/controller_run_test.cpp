@@ -375,3 +375,27 @@ TEST_F(ControllerRun, TheRepairButtonFollowsDamageOnlyInTheOpenWorld) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The game state's driving flags reach the player's vehicle through the
+// controller; any other vehicle (an opponent) drives in the plain conditions.
+TEST_F(ControllerRun, OnlyThePlayersVehicleDrivesInTheGameStatesConditions) {
+  ASSERT_NO_FATAL_FAILURE(startServices());
+  ASSERT_NO_FATAL_FAILURE(startLevel(CurrentMode::CarrerMode, 1));
+  engine::GameObject& opponent =
+      engine->instantiate(catalog.vehicleTemplate(2), {20, 1, 0}, engine::Quat::identity());
+  auto& theirs = *opponent.getComponent<kits::VehicleController>();
+  auto& mine = *vehicle().getComponent<kits::VehicleController>();
+  runFor(1);
+  GameManager::Instance().dragIncrease = true;  // the finish
+  runFor(0.25);
+  EXPECT_TRUE(mine.conditions.dragIncrease);
+  EXPECT_FLOAT_EQ(mine.rigidbody()->drag(), 2);
+  EXPECT_FALSE(theirs.conditions.dragIncrease);
+  EXPECT_NE(theirs.rigidbody()->drag(), 2);
+}
+
+}  // namespace
+}  // namespace game::test

@@ -170,7 +170,7 @@ TEST_F(ControllerSetup, StuntLevelsAreAssembledFromTheirAssets) {
       100);
   EXPECT_EQ(engine->renderSettings(), rainySky());
   EXPECT_EQ(controller().player->getComponent<kits::VehicleController>()->currentMode,
-            CurrentMode::Stunt);
+            kits::VehicleMode::Stunt);
   // The music of stunt levels is the third loop; the start animation follows 3 s in.
   const auto& music = controller().SFX_Elements.BGMusicLoops;
   EXPECT_FALSE(active(music[0]));

@@ -254,7 +254,7 @@ class GameplayTest : public ads::test::FacadeTest {
     // Vehicles.
     for (int i = 0; i < kits::VehicleCatalog::kVehicleCount; ++i) {
       c.allPlayers.push_back(&catalog.vehicleTemplate(i));
-      c.stuntPlayers.push_back(&catalog.vehicleTemplate(i, CurrentMode::Stunt));
+      c.stuntPlayers.push_back(&catalog.vehicleTemplate(i, kits::VehicleMode::Stunt));
       c.openWorldPlayers.push_back(&catalog.vehicleTemplate(i));
     }
 

@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/ui.h"
+#include "gameplay/driving_conditions_feed.h"
 #include "gameplay/player_magnet.h"
 #include "gameplay/snapshot_camera.h"
 #include "gameplay/trigger_work.h"
@@ -158,7 +159,18 @@ class TriggerTest : public ::testing::Test {
   // Frames of one physics step of real time each.
   void run(double seconds) {
     const int frames = static_cast<int>(std::lround(seconds / engine::Clock::kFixedDeltaTime));
-    for (int i = 0; i < frames; ++i) engine.tick(engine::Clock::kFixedDeltaTime);
+    for (int i = 0; i < frames; ++i) {
+      feedPlayer();
+      engine.tick(engine::Clock::kFixedDeltaTime);
+    }
+  }
+  // What the running level controller does before every step: its vehicle
+  // drives in the game state's conditions.
+  void feedPlayer() {
+    engine::GameObject* car = level->player.get();
+    if (auto* driving = car ? car->getComponent<kits::VehicleController>() : nullptr) {
+      feedDrivingConditions(*driving);
+    }
   }
 
   static bool volumeEnabled(const TriggerWork& work) {

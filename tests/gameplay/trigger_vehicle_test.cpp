@@ -151,7 +151,7 @@ TEST_F(TriggerVehicleTest, BrakeLightsFollowTheBrakeAndHandbrake) {
   }
 
   // A finished stunt holds the handbrake whatever the player does.
-  car.currentMode = CurrentMode::Stunt;
+  car.currentMode = kits::VehicleMode::Stunt;
   car.input = {};
   GameManager::Instance().dragIncrease = true;
   run(0.04);

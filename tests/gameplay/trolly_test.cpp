@@ -459,7 +459,7 @@ TEST_F(TrollyTest, BackingUpTheTrolleyStraightensBehindTheVehicleInsteadOfFoldin
 
     driving.input = {};
     if (c.autoBack) {
-      GameManager::Instance().AutoBack = true;
+      driving.conditions.AutoBack = true;  // the delivery's reversing
     } else {
       driving.input.brake = 1;  // held at a standstill: reverse
       driving.input.steer = c.reverseSteer;

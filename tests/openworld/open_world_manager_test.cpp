@@ -228,6 +228,47 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(toString(info.param.kind)) + (info.param.failedBefore ? "AfterFail" : "");
     });
 
+// --- Pause ------------------------------------------------------------------------
+
+TEST_F(OpenWorldTest, AMissionPausesOnItsOwnPanelAndQuittingFromItEndsThePause) {
+  MissionHandler& mission = missionOf(OpenWorldMissionType::TimeTrial_Challange);
+  ASSERT_TRUE(run.acceptMission(mission));
+  ASSERT_TRUE(run.runUntil([&] { return run.atStart(mission); }, 6));
+  OpenWorld_GameplayManager& m = run.manager();
+  run.controller().PauseGame();
+  EXPECT_TRUE(m.missionPausePanel->activeSelf());
+  EXPECT_FALSE(shown(hud().PauseMenu));
+  EXPECT_EQ(run.engine().timeScale(), 0);
+  const float left = m.timeRemaining;
+  run.run(1);
+  EXPECT_EQ(m.timeRemaining, left) << "the mission's time stands still";
+  ASSERT_TRUE(m.missionPausePanel->findChild("Window/Quit")->getComponent<engine::Button>()->click());
+  EXPECT_EQ(run.engine().timeScale(), 1);
+  EXPECT_FALSE(m.missionPausePanel->activeSelf());
+  ASSERT_TRUE(run.runUntil([&] { return m.reActivateTriggerNow; }, 5));
+  // Roaming again, the pause is the game's own, and it still works.
+  run.controller().PauseGame();
+  EXPECT_TRUE(shown(hud().PauseMenu));
+  EXPECT_EQ(run.engine().timeScale(), 0);
+  run.controller().ResumeGame();
+  EXPECT_EQ(run.engine().timeScale(), 1);
+}
+
+TEST_F(OpenWorldTest, ResumingAMissionWhoseTimeRanOutDoesNotStartItsTimerAgain) {
+  MissionHandler& mission = missionOf(OpenWorldMissionType::CoinsCollect_Challange);
+  ASSERT_TRUE(run.acceptMission(mission));
+  ASSERT_TRUE(run.runUntil([&] { return run.atStart(mission); }, 6));
+  OpenWorld_GameplayManager& m = run.manager();
+  m.timeRemaining = 1.1f;
+  ASSERT_TRUE(run.runUntil([&] { return m.missionCompletedPanel->activeSelf(); }, 8));
+  const int paid = run.coins();
+  m.Pause_Mission();
+  m.Resume_Mission();
+  EXPECT_FALSE(m.timerIsRunning);
+  run.run(5);
+  EXPECT_EQ(run.coins(), paid) << "paid once";
+}
+
 // --- Rejecting, re-arming, respawn ----------------------------------------------------
 
 TEST_F(OpenWorldTest, ARejectedOfferReturnsTheCarAndTheTriggerReArmsOnlyFarAway) {
@@ -258,6 +299,23 @@ TEST_F(OpenWorldTest, ARejectedOfferReturnsTheCarAndTheTriggerReArmsOnlyFarAway)
   EXPECT_TRUE(volume->enabled());
   EXPECT_FALSE(trigger->updateTriggerState);
   EXPECT_FALSE(m.reActivateTriggerNow);
+}
+
+TEST_F(OpenWorldTest, ATestDriveCarSaysWhatItOffersAndWaitsToArmAgain) {
+  OpenWorldMissionsTrigger* car = run.place(OpenWorldMissionType::RewardedCar);
+  ASSERT_NE(car, nullptr);
+  run.enter(*car);
+  ASSERT_TRUE(run.runUntil([&] { return shown(hud().testDriveByADPanel); }, 2));
+  const std::string name =
+      run.controller().openWorldPlayers[static_cast<std::size_t>(car->testDriveVehicleIndex)]->name();
+  EXPECT_EQ(hud().testDriveByADPanel->findChild("Message")->getComponent<engine::Text>()->text,
+            "Watch a short video to try the " + name + ".");
+  EXPECT_EQ(GameManager::testVehicleIndex, car->testDriveVehicleIndex);
+  EXPECT_EQ(GameManager::currentTestDriveTrigger.get(), &car->gameObject());
+  EXPECT_EQ(run.manager().testCarPos.get(), car->carSpawnPos.get());
+  EXPECT_TRUE(car->updateTriggerState);
+  EXPECT_TRUE(run.manager().reActivateTriggerNow);
+  EXPECT_FALSE(car->gameObject().getComponent<engine::BoxCollider>()->enabled());
 }
 
 TEST_F(OpenWorldTest, RespawningClearsTheDragOfAnOfferOrAFailure) {

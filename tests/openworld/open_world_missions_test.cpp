@@ -44,9 +44,14 @@ TEST_P(OpenWorldMissionTest, TheAutopilotFinishesItFromTheOfferToTheReward) {
   ASSERT_NE(pilot, nullptr) << "the vehicle was not put at the mission's start";
   OpenWorld_GameplayManager& manager = run.manager();
   float timeLeftAtEnd = -1;
+  auto* minimap = manager.minimapCanvas->getComponent<engine::Canvas>();
+  bool minimapShown = false;
   const bool rewarded = run.runUntil(
       [&] { return manager.missionCompletedPanel->activeSelf(); }, 120, [&] {
         if (manager.isMissionOver && timeLeftAtEnd < 0) timeLeftAtEnd = manager.timeRemaining;
+        if (manager.isMissionStarted && !manager.isMissionOver) {
+          minimapShown = minimapShown || minimap->enabled();
+        }
         ASSERT_FALSE(manager.missionFailedPanel->activeSelf()) << "the mission failed";
       });
   ASSERT_TRUE(rewarded) << "no reward; the autopilot stopped at waypoint " << pilot->currentIndex
@@ -56,8 +61,10 @@ TEST_P(OpenWorldMissionTest, TheAutopilotFinishesItFromTheOfferToTheReward) {
   if (mission->missionType == OpenWorldMissionType::TimeTrial_Challange) {
     EXPECT_GT(timeLeftAtEnd, 0) << "the time trial ended after its time";
   }
-  // Back where the challenge began, the mission over.
+  EXPECT_EQ(minimapShown, !mission->hideMinimap) << "the corner map during the mission";
+  // Back where the challenge began, the mission over, the map back.
   ASSERT_TRUE(run.runUntil([&] { return manager.reActivateTriggerNow; }, 15));
+  EXPECT_TRUE(minimap->enabled());
   EXPECT_FALSE(manager.isMissionStarted);
   EXPECT_FALSE(mission->gameObject().activeSelf());
   const engine::Vec3 back = run.vehicle().transform().position() -

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/ui_fader.h"
 #include "kits/racing/race_manager.h"
 #include "openworld/open_world_fixture.h"
 
@@ -37,6 +38,10 @@ TEST_P(OpenWorldRaceTest, TheRaceEndsInItsResultsAndTheSceneReloadsWithTheFuel) 
   ASSERT_TRUE(run.runUntil([&] { return race.phase() == kits::RacePhase::Racing; }, 10))
       << "the race did not start";
   EXPECT_EQ(PlayerManager::Instance->aiRaceCars.size(), 3u);
+  run.run(1.1);
+  EXPECT_FALSE(effects::UIFader::Instance->img->gameObject().activeInHierarchy() &&
+               effects::UIFader::Instance->img->color.a > 0.01f)
+      << "the grid is uncovered";
   auto* route = mission->gameObject().getComponent<content::MissionRoute>();
   kits::Autopilot& pilot = route->drive(run.vehicle());
   pilot.cruiseSpeed = c.cruiseSpeed;
@@ -44,6 +49,7 @@ TEST_P(OpenWorldRaceTest, TheRaceEndsInItsResultsAndTheSceneReloadsWithTheFuel) 
       << "the race did not end";
   EXPECT_EQ(race.results().playerWon(), c.wins);
   EXPECT_EQ(run.coins() - before, c.wins ? manager.rewardPerLevel : 0);
+  EXPECT_EQ(manager.totalcoinsTxTRace->text, std::to_string(run.coins())) << "in the results";
 
   // The results button: the scene reloads and the vehicle keeps its tank level.
   run.drive().fuelTank = 0.4f * run.drive().fuelTankCapacity;

@@ -7,8 +7,9 @@
 // the test checks that the progress is on disk (the old file untouched, or
 // the record in prefs.json, or both) and that the next start goes on from it.
 //
-// OFFROAD_MIGRATION_KILLS sets the number of kills (default 20; a run of 500
-// is the thorough check).
+// OFFROAD_MIGRATION_KILLS sets the number of kills (default 20, or the share
+// of them that OFFROAD_SLOW_TEST_SHARE asks for; a run of 500 is the thorough
+// check).
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include "state/save_data.h"
 #include "state/save_load.h"
 #include "support/kill_after_ready.h"
+#include "support/slow_rounds.h"
 
 namespace game {
 namespace {
@@ -44,7 +46,7 @@ constexpr std::uint32_t kDelaySeed = 0x6d16a7e;
 int killCount() {
   const char* text = std::getenv("OFFROAD_MIGRATION_KILLS");
   const int kills = text ? std::atoi(text) : 0;
-  return kills > 0 ? kills : kDefaultKills;
+  return kills > 0 ? kills : ::test_support::slowTestRounds(kDefaultKills);
 }
 
 // The old version's record: progress worth keeping.

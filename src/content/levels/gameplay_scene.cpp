@@ -311,11 +311,11 @@ GameplayContent::GameplayContent(const std::filesystem::path& assetsDir)
       kits::loadVehicleDefinitions(assetsDir / "vehicles" / "vehicles.json");
   for (std::size_t index = 0; index < definitions.size(); ++index) {
     const kits::VehicleDefinition& definition = definitions[index];
-    for (game::CurrentMode mode : {game::CurrentMode::CarrerMode, game::CurrentMode::Stunt}) {
+    for (kits::VehicleMode mode : {kits::VehicleMode::Road, kits::VehicleMode::Stunt}) {
       templates_.push_back(kits::createVehicleTemplate(definition, mode));
       game::addGameplayParts(*templates_.back());
       wearSavedPaint(*templates_.back(), definition, static_cast<int>(index));
-      (mode == game::CurrentMode::Stunt ? stuntVehicles_ : vehicles_)
+      (mode == kits::VehicleMode::Stunt ? stuntVehicles_ : vehicles_)
           .push_back(templates_.back().get());
     }
   }

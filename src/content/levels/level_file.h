@@ -202,4 +202,8 @@ std::string_view toString(game::PropsType load);
 std::string_view toString(game::TriggerType kind);
 std::string_view toString(PropKind kind);
 
+// The size a prop or trigger takes when its entry gives none.
+engine::Vec3 defaultSize(PropKind kind);
+engine::Vec3 defaultSize(game::TriggerType kind);
+
 }  // namespace content

@@ -249,7 +249,8 @@ class Reader {
   const std::string& file() const { return file_; }
 
  private:
-  const std::string& file_;
+  // A copy: a reader may be made for a name built on the spot ("FILE missions[2]").
+  std::string file_;
 };
 
 }  // namespace content::levelio
@@ -264,6 +265,10 @@ bool readPose(levelio::Reader& read, const levelio::Json& parent, const std::str
               const char* key, PoseSpec& out, bool required);
 // The "route" of a level: {"cruiseSpeed", "waypoints": [{"position", "speed"?, "radius"?}]}.
 void readRoute(levelio::Reader& read, const levelio::Json& root, LevelSpec& level);
+
+// Every section of a level file, in order, and then what the level must
+// have to be played through (a route and a goal), into `level`.
+void readLevelSections(levelio::Reader& read, const levelio::Json& root, LevelSpec& level);
 
 // The scenery of a level-format file: "terrain", "roads", "props" and
 // "triggers" (optional here, and the open world's kinds CoinsStunt and

@@ -95,7 +95,8 @@ std::string playLevel(engine::Engine& engine, std::string_view mode, int level) 
       {"career", game::CurrentMode::CarrerMode},
       {"cargo", game::CurrentMode::CargoMode},
       {"parking", game::CurrentMode::ParkingMode},
-      {"stunt", game::CurrentMode::Stunt}};
+      {"stunt", game::CurrentMode::Stunt},
+      {"openworld", game::CurrentMode::OpenWorld}};
   const auto* found = std::find_if(std::begin(kModes), std::end(kModes),
                                    [&](const auto& entry) { return entry.first == mode; });
   if (level < 1 || level > game::SaveData::kLevelsPerMode)

@@ -39,9 +39,10 @@ std::string setLevelAutopilot(engine::Engine& engine, bool on);
 // stands, and stops at the last: what a script's "drive-route" does.
 std::string driveRoute(engine::Engine& engine, const std::vector<double>& points);
 
-// Opens level `level` of `mode` ("career", "cargo", "parking", "stunt" or
-// "drawline") the way level selection does: what a script's "play-level"
-// does. Returns what went wrong, empty on success.
+// Opens level `level` of `mode` ("career", "cargo", "parking", "stunt",
+// "drawline", or "openworld", which has no levels) the way level
+// selection does: what a script's "play-level" does. Returns what went
+// wrong, empty on success.
 std::string playLevel(engine::Engine& engine, std::string_view mode, int level);
 
 }  // namespace content

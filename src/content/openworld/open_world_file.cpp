@@ -3,6 +3,7 @@
 #include "content/levels/level_reader.h"
 #include "engine/log.h"
 #include "engine/storage/durable_file.h"
+#include "engine/storage/json_text.h"
 
 namespace content {
 
@@ -246,8 +247,8 @@ OpenWorldSpec fallbackOpenWorld(const std::string& file) {
 }
 
 OpenWorldSpec parseOpenWorld(const std::string& text, const std::string& file) {
-  Json root = Json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
+  Json root;
+  if (!engine::parseJsonText(text, root) || !root.is_object()) {
     engine::log::error(file + ": is not a JSON object; using an empty meadow");
     return fallbackOpenWorld(file);
   }

@@ -1,5 +1,6 @@
 #include "content/openworld/open_world_race_parts.h"
 
+#include "content/ui_builder.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "kits/minimap/minimap.h"
@@ -10,6 +11,13 @@
 #include "openworld/player_manager.h"
 
 namespace content {
+
+namespace {
+
+// Under the gameplay HUD's canvas, so its pause menu and panels cover the map.
+constexpr int kMinimapSortingOrder = 95;
+
+}  // namespace
 
 using engine::GameObject;
 using engine::Quat;
@@ -54,13 +62,23 @@ void buildRaceAssets(engine::Scene& scene, game::OpenWorld_GameplayManager& mana
   race.startOnEnable = true;
   manager.raceManager = &race;
   manager.RSGK_Assets = &assets;
-  if (GameObject* canvas = manager.parentCanvas.get()) kits::buildRaceHud(*canvas, race);
+  if (GameObject* canvas = manager.parentCanvas.get()) {
+    kits::buildRaceHud(*canvas, race);
+    // The balance after the race's reward, in its results, between the order and the button.
+    if (GameObject* window = canvas->findChild("RaceHud/Results/Window")) {
+      makeText(*window, "BalanceLabel", "Balance", {-100, -160}, {240, 44}, 34);
+      engine::Text& balance = makeText(*window, "Balance", "", {110, -160}, {200, 44}, 34);
+      balance.color = {1, 0.84f, 0.3f, 1};
+      manager.totalcoinsTxTRace = &balance;
+    }
+  }
   assets.setActive(false);
 }
 
 void buildMinimap(engine::Scene& scene, game::OpenWorld_GameplayManager& manager,
                   game::PlayerManager& players, const OpenWorldSpec& world) {
-  kits::Minimap& map = kits::buildMinimap(scene.engine(), nullptr, {560, 270}, {280, 280}, 105);
+  kits::Minimap& map = kits::buildMinimap(scene.engine(), nullptr, {560, 270}, {280, 280},
+                                         kMinimapSortingOrder);
   map.gameObject().setName("MinimapCanvas");
   manager.minimapCanvas = &map.gameObject();
   manager.minimap = &map;

@@ -255,7 +255,6 @@ void buildCanvas(engine::Scene& scene, game::OpenWorld_GameplayManager& m) {
   nos.gameObject().setActive(false);
   m.nosRewardBtn = &nos.gameObject();
 
-  // The in-mission pause button (beside the HUD's own, which pauses free roaming).
   Panels p;
   style::Window objective = style::makeWindow(canvas, "ObjectivePanel", "CHALLENGE", {1100, 640});
   m.objText = &style::text(*objective.window, "Objective", "", {0, 60}, {1000, 300}, 40);
@@ -304,9 +303,6 @@ void buildCanvas(engine::Scene& scene, game::OpenWorld_GameplayManager& m) {
   m.totalcoinsTxT = &style::text(*done.window, "BalanceValue", "0", {220, -50}, {300, 80}, 52,
                                  style::palette::kCoin);
   p.completed = done.panel;
-  // The race's own line for the balance, in the race's results (over the results panel).
-  m.totalcoinsTxTRace = &style::text(canvas, "RaceBalance", "", {0, -420}, {800, 60}, 36,
-                                     style::palette::kCoin);
 
   p.loading = &cover(canvas, "LoadingPanel", "Loading the cargo...", {0, 0, 0, 0.8f});
   p.adBreak = &cover(canvas, "AdBreakScreen", "Ad break", {0, 0, 0, 0.92f});
@@ -318,10 +314,6 @@ void buildCanvas(engine::Scene& scene, game::OpenWorld_GameplayManager& m) {
   m.missionCompletedPanel = p.completed;
   m.loadingPanel = p.loading;
   m.AdBreakScreen = p.adBreak;
-  m.missionPauseBtn = &style::button(canvas, "MissionPause", "II", {740, 480}, {110, 100}, m,
-                                     "Pause_Mission", style::palette::kOption)
-                           .gameObject();
-  m.missionPauseBtn->getComponent<engine::Button>()->navigable = false;
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ WorldImpl::WorldImpl(Engine& engine) : engine_(engine) {
   world_.setForceUpdateAllAabbs(false);
   world_.getPairCache()->setOverlapFilterCallback(&filter_);
   world_.setInternalTickCallback(&WorldImpl::beforeBulletStep, this, true);
+  dispatcher_.setNearCallback(&WorldImpl::nearCallback);
 }
 
 void WorldImpl::beforeBulletStep(btDynamicsWorld* world, btScalar) {

@@ -115,6 +115,11 @@ void OpenWorldMode::showPausePanel(bool shown) {
     VKT_GameController::show(manager->racingPausePanel, shown);
     return;
   }
+  // A mission's own pause panel can restart or quit it.
+  if (mission && manager->isMissionStarted) {
+    VKT_GameController::show(manager->missionPausePanel, shown);
+    return;
+  }
   ModePart::showPausePanel(shown);
 }
 

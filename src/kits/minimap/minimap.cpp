@@ -101,6 +101,16 @@ void Minimap::SetRoads(std::vector<MinimapRoad> roads) {
   // Tracks under roads, so a road crossing a track stays whole.
   std::stable_partition(roads_.begin(), roads_.end(),
                         [](const MinimapRoad& road) { return road.offRoad; });
+  roadBounds_.clear();
+  for (const MinimapRoad& road : roads_) {
+    Bounds b{road.points[0].x, road.points[0].z, road.points[0].x, road.points[0].z};
+    for (const Vec3& p : road.points) {
+      b = {std::min(b.minX, p.x), std::min(b.minZ, p.z), std::max(b.maxX, p.x),
+           std::max(b.maxZ, p.z)};
+    }
+    const float half = road.width / 2;
+    roadBounds_.push_back({b.minX - half, b.minZ - half, b.maxX + half, b.maxZ + half});
+  }
 }
 
 void Minimap::SetAreas(std::vector<MinimapArea> areas) {
@@ -270,7 +280,17 @@ void Minimap::layoutRoads() {
   const Vec2 half = mapHalfSize();
   const float s = scale();
   lines->strokes.clear();
-  for (const MinimapRoad& road : roads_) {
+  if (s <= 0) return;
+  // The view on the ground, for leaving out roads wholly outside it.
+  const float reachX = half.x / s, reachZ = half.y / s;
+  const float viewMinX = centre_.x - reachX, viewMaxX = centre_.x + reachX;
+  const float viewMinZ = centre_.z - reachZ, viewMaxZ = centre_.z + reachZ;
+  for (std::size_t r = 0; r < roads_.size(); ++r) {
+    const MinimapRoad& road = roads_[r];
+    const Bounds& b = roadBounds_[r];
+    if (b.maxX < viewMinX || b.minX > viewMaxX || b.maxZ < viewMinZ || b.minZ > viewMaxZ) {
+      continue;
+    }
     const float width = std::max(road.width * s, road.offRoad ? kThinnestTrack : kThinnestRoad);
     const engine::Color color = road.offRoad ? kTrackColor : kRoadColor;
     for (std::size_t i = 1; i < road.points.size(); ++i) {
@@ -395,12 +415,18 @@ Minimap& buildMinimap(engine::Engine& engine, engine::GameObject* parent, Vec2 c
   engine::GameObject& markers = frame.createChild("Markers");
   rectOn(markers, {}, inner);
   minimap.markersRoot = markers;
+  // "N" on a dark chip at the top, readable over a road.
   engine::GameObject& north = frame.createChild("North");
-  rectOn(north, {0, inner.y / 2 - 14}, {30, 26});
-  auto& letter = north.addComponent<engine::Text>();
+  rectOn(north, {0, inner.y / 2 - 14}, {26, 26});
+  auto& chip = north.addComponent<engine::Image>();
+  chip.color = Minimap::kFrameColor;
+  chip.raycastTarget = false;
+  engine::GameObject& northLetter = north.createChild("Letter");
+  rectOn(northLetter, {}, {26, 26});
+  auto& letter = northLetter.addComponent<engine::Text>();
   letter.text = "N";
   letter.fontSize = 22;
-  letter.color = {1, 1, 1, 0.8f};
+  letter.color = {1, 1, 1, 0.9f};
   letter.raycastTarget = false;
   engine::GameObject& arrow = frame.createChild("Player");
   rectOn(arrow, {}, inner);

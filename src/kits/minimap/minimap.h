@@ -26,7 +26,7 @@
 //       Areas         one Image per area in view
 //       Roads         UiLines, clipped to the map
 //       Markers       one Image per marker
-//       North         Text "N" at the top
+//       North         a dark chip with the Text "N", at the top
 //       Player        UiLines: the arrow
 
 #include <string>
@@ -155,6 +155,11 @@ class Minimap : public engine::Behaviour<Minimap> {
   engine::Vec2 mapHalfSize() const;
 
   std::vector<MinimapRoad> roads_;
+  // Each road's extent on the ground plane (x, z), its half width included.
+  struct Bounds {
+    float minX, minZ, maxX, maxZ;
+  };
+  std::vector<Bounds> roadBounds_;
   std::vector<MinimapArea> areas_;
   std::vector<Marker> markers_;
   std::vector<engine::Ref<engine::GameObject>> areaIcons_;

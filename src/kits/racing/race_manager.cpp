@@ -156,6 +156,7 @@ bool RaceManager::StartRace() {
   results_ = {};
   holdCars(true);
   order();
+  placeCheckpointMarker();
   if (countdownLeft_ <= 0) fixedUpdate();  // no countdown: off at once
   return true;
 }
@@ -235,6 +236,7 @@ void RaceManager::fixedUpdate() {
         racer.pilot->setEnabled(true);
       }
       for (Racer& racer : racers_) updateProgress(racer);
+      placeCheckpointMarker();
       for (Racer& racer : racers_) {
         if (racer.pilot && racer.started && racer.progress && !racer.progress->finished) {
           overtake(racer);
@@ -311,6 +313,18 @@ void RaceManager::order() {
   }
 }
 
+void RaceManager::placeCheckpointMarker() {
+  engine::GameObject* marker = nextCheckpointMarker.get();
+  if (!marker) return;
+  const RaceCheckpoint* next = running() ? playerNextCheckpoint() : nullptr;
+  if (next) {
+    marker->transform().setPosition(next->position);
+    const Vec3 facing = flat(next->forward);
+    if (facing.length() > 0.5f) marker->transform().setRotation(engine::Quat::lookRotation(facing));
+  }
+  if (marker->activeSelf() != (next != nullptr)) marker->setActive(next != nullptr);
+}
+
 void RaceManager::finish() {
   phase_ = RacePhase::Finished;
   finishedLeft_ = std::max(std::isfinite(finishedTextSeconds) ? finishedTextSeconds : 0.0f, 0.0f);
@@ -336,6 +350,7 @@ void RaceManager::finish() {
       playerHeld_ = true;
     }
   }
+  placeCheckpointMarker();
   if (finishedLeft_ <= 0) showResults();
 }
 
@@ -384,6 +399,7 @@ void RaceManager::clearRace() {
   paused_ = false;
   raceTime_ = 0;
   countdownLeft_ = 0;
+  placeCheckpointMarker();
 }
 
 // --- Reading -------------------------------------------------------------------

@@ -133,6 +133,11 @@ class RaceManager : public engine::Behaviour<RaceManager> {
   // Hold the player's car (its controls let go) once the race has ended.
   bool holdPlayerAtEnd = true;
 
+  // Kept at the player's next checkpoint, facing the way through it, and
+  // shown only while the race is on and the player has one to pass (a gate
+  // from buildCheckpointGate, an arrow, a beacon); optional.
+  engine::Ref<engine::GameObject> nextCheckpointMarker;
+
   std::function<void(engine::GameObject& opponent)> onOpponentSpawned;
   std::function<void(const RaceResults& results)> onRaceFinished;
   std::function<void()> onResultsContinue;
@@ -216,6 +221,7 @@ class RaceManager : public engine::Behaviour<RaceManager> {
   void overtake(Racer& racer);
   int waypointAhead(engine::Vec3 from, engine::Vec3 direction) const;
   void order();
+  void placeCheckpointMarker();
   void finish();
   void showResults();
 

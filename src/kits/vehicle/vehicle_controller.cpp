@@ -9,7 +9,6 @@
 #include "engine/physics/physics.h"
 #include "kits/vehicle/vehicle_events.h"
 #include "kits/vehicle/vehicle_kit_settings.h"
-#include "state/game_manager.h"
 
 namespace kits {
 
@@ -103,7 +102,7 @@ void VehicleController::fixedUpdate() {
   in.boost = clamp01(in.boost);
 
   float drive = 0, braking = 0;
-  applyGameStateHooks(in, drive, braking);
+  applyConditions(in, drive, braking);
   appliedInput = in;
   boosting = in.boost > 0.5f && engineRunning && fuelInput > 0;
   burnFuel(dt, drive);
@@ -127,16 +126,10 @@ void VehicleController::fixedUpdate() {
   updateWheelModels(dt);
 }
 
-void VehicleController::applyGameStateHooks(VehicleInput& in, float& drive, float& braking) {
-  struct Flags {
-    bool dragIncrease = false, isWaterEnter = false, AutoBack = false;
-  } state;
-  if (followsGameState) {
-    const game::GameManager& game = game::GameManager::Instance();
-    state = {game.dragIncrease, game.isWaterEnter, game.AutoBack};
-  }
+void VehicleController::applyConditions(VehicleInput& in, float& drive, float& braking) {
+  const DrivingConditions state = followsGameState ? conditions : DrivingConditions{};
   float drag;
-  if (currentMode == game::CurrentMode::Stunt) {
+  if (currentMode == VehicleMode::Stunt) {
     if (state.dragIncrease) {
       drag = kDragStunt;
       in.handbrake = 1;  // the player loses control

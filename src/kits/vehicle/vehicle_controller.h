@@ -4,8 +4,8 @@
 // meets the ground a spring and damper hold the body up and the tyre pushes
 // (engine, brakes) and grips (sideways) within its share of the load.
 //
-// Every physics step, before the forces, it reads the game state's driving
-// flags and sets its body's drag:
+// Every physics step, before the forces, it reads its driving conditions
+// (kits/vehicle/driving_conditions.h, set by the game) and sets its body's drag:
 //   stunt vehicles (currentMode == Stunt):
 //     dragIncrease                   → 3, and the player loses control
 //                                      (handbrake and steering held at 1)
@@ -14,8 +14,7 @@
 //   other vehicles:
 //     dragIncrease → 2;  isWaterEnter → 1;  otherwise 0.1 with throttle > 0, else 1
 // and then, while AutoBack is set, it drives in reverse at throttle 0.7.
-// A vehicle that does not follow the game state (an opponent) reads the
-// flags as all clear.
+// A vehicle that nobody gives conditions (an opponent) keeps the plain ones.
 //
 // Units: metres, kilograms, seconds, newtons; speeds shown in km/h.
 // The vehicle's object must carry an engine::Rigidbody; its forward is +Z,
@@ -28,8 +27,8 @@
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "kits/vehicle/driving_conditions.h"
 #include "kits/vehicle/vehicle_input.h"
-#include "state/current_mode.h"
 
 namespace engine {
 class Rigidbody;
@@ -99,12 +98,14 @@ class VehicleController : public engine::Behaviour<VehicleController> {
   float downforce = 1.5f;            // N per (m/s)², pressing the body down at speed
 
   // --- Game settings ---
-  game::CurrentMode currentMode = game::CurrentMode::CarrerMode;  // Stunt marks a stunt vehicle
+  VehicleMode currentMode = VehicleMode::Road;  // Stunt marks a stunt vehicle
   bool canControl = true;     // false: the player's input is ignored (the game's hooks still act)
   bool engineRunning = true;  // false: no drive (brakes and steering still work)
   bool raisesJeepEvents = true;  // damage and repair raise VehicleEvents (off for AI vehicles)
-  // false: the game state's driving flags (finish braking, water, AutoBack)
-  // leave this vehicle alone; they are the player's (off for AI vehicles).
+  // The game's word on where the vehicle drives; the plain default unless the
+  // game sets it (it does so for the player's vehicle every physics step).
+  DrivingConditions conditions;
+  // false: the conditions are read as the plain default whatever is set.
   bool followsGameState = true;
 
   // --- Fuel ---
@@ -151,7 +152,7 @@ class VehicleController : public engine::Behaviour<VehicleController> {
   void onCollisionEnter(const engine::Collision& collision) override;
 
  private:
-  void applyGameStateHooks(VehicleInput& in, float& drive, float& braking);
+  void applyConditions(VehicleInput& in, float& drive, float& braking);
   void chooseGear(const VehicleInput& in, float& drive, float& braking);
   void burnFuel(float dt, float drive);
   void updateSteering(const VehicleInput& in, float dt);

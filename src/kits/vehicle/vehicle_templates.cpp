@@ -349,7 +349,7 @@ std::vector<VehicleDefinition> loadVehicleDefinitions(const std::filesystem::pat
 }
 
 std::unique_ptr<engine::GameObject> createVehicleTemplate(const VehicleDefinition& d,
-                                                          game::CurrentMode mode) {
+                                                          VehicleMode mode) {
   auto root = engine::GameObject::createTemplate(d.name);
   root->setTag("Player");
   const Vec3 size = d.bodySize;
@@ -525,7 +525,7 @@ const VehicleDefinition& VehicleCatalog::definition(int index) const {
   return definitions_[static_cast<std::size_t>(checkedIndex(index))];
 }
 
-const engine::GameObject& VehicleCatalog::vehicleTemplate(int index, game::CurrentMode mode) {
+const engine::GameObject& VehicleCatalog::vehicleTemplate(int index, VehicleMode mode) {
   const int at = checkedIndex(index);
   auto key = std::make_pair(at, static_cast<int>(mode));
   auto& slot = templates_[key];

@@ -32,8 +32,8 @@
 #include "engine/color.h"
 #include "engine/game_object.h"
 #include "engine/math.h"
+#include "kits/vehicle/driving_conditions.h"
 #include "kits/vehicle/vehicle_controller.h"
-#include "state/current_mode.h"
 
 namespace kits {
 
@@ -67,7 +67,7 @@ std::vector<VehicleDefinition> loadVehicleDefinitions(const std::filesystem::pat
 
 // The template of one vehicle; `mode` Stunt makes it a stunt vehicle.
 std::unique_ptr<engine::GameObject> createVehicleTemplate(
-    const VehicleDefinition& definition, game::CurrentMode mode = game::CurrentMode::CarrerMode);
+    const VehicleDefinition& definition, VehicleMode mode = VehicleMode::Road);
 
 // The vehicles by index with their templates, built on first use.
 class VehicleCatalog {
@@ -80,8 +80,7 @@ class VehicleCatalog {
   int size() const { return static_cast<int>(definitions_.size()); }
   // An index outside 0..11 is logged and reads as vehicle 0.
   const VehicleDefinition& definition(int index) const;
-  const engine::GameObject& vehicleTemplate(int index,
-                                            game::CurrentMode mode = game::CurrentMode::CarrerMode);
+  const engine::GameObject& vehicleTemplate(int index, VehicleMode mode = VehicleMode::Road);
 
  private:
   int checkedIndex(int index) const;

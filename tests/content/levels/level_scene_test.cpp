@@ -329,7 +329,7 @@ TEST(GameplaySceneTest, TheControllerCarriesEveryLevelAndItsSettings) {
   for (std::size_t i = 0; i < 12; ++i) {
     EXPECT_TRUE(c.allPlayers[i]->getComponent<game::Trolly>()) << "vehicle " << i;
     EXPECT_EQ(c.stuntPlayers[i]->getComponent<kits::VehicleController>()->currentMode,
-              CurrentMode::Stunt);
+              kits::VehicleMode::Stunt);
   }
   EXPECT_EQ(c.StuntLevels.size(), 6u);
   EXPECT_TRUE(c.StuntLevel.playerSpawnPoint);

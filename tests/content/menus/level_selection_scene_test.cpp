@@ -239,18 +239,6 @@ TEST_F(LevelSelectionSceneTest, TheTopBarAndTheDrawLineEntryCanBePressed) {
   EXPECT_FALSE(GameManager::Instance().IsBackButton);
 }
 
-TEST_F(LevelSelectionSceneTest, TheDrawLineEntryStandsClearOfTheGridAndTheBanner) {
-  ASSERT_NO_FATAL_FAILURE(enter());
-  constexpr float kGap = 8;  // reference pixels that keep two things from touching
-  const engine::Rect entry =
-      engine->find("Canvas/DrawLine")->getComponent<engine::RectTransform>()->screenRect();
-  const engine::Rect grid =
-      engine->find("Canvas/LevelsPanel")->getComponent<engine::RectTransform>()->screenRect();
-  const engine::Vec2 banner = services::adPanelSize(services::AdFormat::Banner);  // bottom centre
-  EXPECT_GE(entry.min.y, banner.y + kGap) << "over the banner";
-  EXPECT_GE(grid.min.y, entry.max().y + kGap) << "against the level grid";
-}
-
 // The draw-line grid opens levels by the saved draw-line progress: the
 // completed ones without their "NEW" tag, the later ones locked.
 TEST_F(LevelSelectionSceneTest, TheDrawLineGridOpensLevelsByTheDrawLineProgress) {
@@ -277,6 +265,18 @@ TEST_F(LevelSelectionSceneTest, TheDrawLineGridOpensLevelsByTheDrawLineProgress)
   EXPECT_TRUE(tap(press("Canvas/DrawLineLevels/Window/Levels/3")));
   EXPECT_EQ(GameManager::Instance().currentDrawLineLevel, 3);
   EXPECT_TRUE(selection().LoadingScreen->activeSelf());
+}
+
+TEST_F(LevelSelectionSceneTest, TheDrawLineEntryStandsClearOfTheGridAndTheBanner) {
+  ASSERT_NO_FATAL_FAILURE(enter());
+  constexpr float kGap = 8;  // reference pixels that keep two things from touching
+  const engine::Rect entry =
+      engine->find("Canvas/DrawLine")->getComponent<engine::RectTransform>()->screenRect();
+  const engine::Rect grid =
+      engine->find("Canvas/LevelsPanel")->getComponent<engine::RectTransform>()->screenRect();
+  const engine::Vec2 banner = services::adPanelSize(services::AdFormat::Banner);  // bottom centre
+  EXPECT_GE(entry.min.y, banner.y + kGap) << "over the banner";
+  EXPECT_GE(grid.min.y, entry.max().y + kGap) << "against the level grid";
 }
 
 TEST_F(LevelSelectionSceneTest, TheRemoteOrderIsWhereTheCardsAreDrawn) {

@@ -93,7 +93,7 @@ DriveResult drive(const game::LevelDataHandler& level, int levelNumber,
   prepareStuntProcess();
   DriveResult run;
   engine::LogCapture log;
-  auto prefab = kits::createVehicleTemplate(vehicle, game::CurrentMode::Stunt);
+  auto prefab = kits::createVehicleTemplate(vehicle, kits::VehicleMode::Stunt);
   {
     engine::Engine engine;
     assembleStuntLevel(engine.activeScene(), level, levelNumber);

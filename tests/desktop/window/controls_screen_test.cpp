@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/font.h"
 #include "desktop/text_overlaps.h"
 #include "desktop/ui_renderer.h"
 #include "engine/engine.h"

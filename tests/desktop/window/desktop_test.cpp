@@ -111,6 +111,28 @@ TEST(DesktopRun, TheMenusAreDrawnOnTheWayIntoCareerLevelOne) {
   }
 }
 
+TEST(DesktopRun, TheOpenWorldIsDrawnRoamingOfferedAndInAMission) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests run under xvfb-run";
+  engine::test_support::TempFolder folder;
+  const GameRun run = runGame(
+      folder.path(), "--windowed --resolution 960x540 --vsync off --script '" +
+                         std::string(OFFROAD_SOURCE_DIR) + "/tests/sessions/window_open_world.txt'");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> names = {"roam.png", "offer.png", "mission.png"};
+  std::vector<window_test::Picture> pictures;
+  for (const std::string& name : names) {
+    auto picture = readPng(folder.path() / name);
+    ASSERT_TRUE(picture) << name << " was not written";
+    EXPECT_GT(picture->colourCount(), 8) << name << " shows more than a cleared screen";
+    pictures.push_back(std::move(*picture));
+  }
+  for (std::size_t a = 0; a < pictures.size(); ++a) {
+    for (std::size_t b = a + 1; b < pictures.size(); ++b) {
+      EXPECT_GT(pictures[a].differenceFrom(pictures[b]), 0.01) << names[a] << " vs " << names[b];
+    }
+  }
+}
+
 TEST(DesktopRun, WithoutADisplayItSaysSoInOneLineAndPointsAtHeadless) {
   engine::test_support::TempFolder folder;
   const GameRun run = runGame(folder.path(), "--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY");

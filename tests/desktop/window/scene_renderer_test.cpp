@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/font.h"
 #include "desktop/scene_meshes.h"
 #include "desktop/ui_renderer.h"
 #include "engine/engine.h"

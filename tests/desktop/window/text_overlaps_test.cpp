@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "desktop/font.h"
 #include "desktop/ui_renderer.h"
 #include "engine/engine.h"
 #include "engine/ui.h"

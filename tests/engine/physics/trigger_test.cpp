@@ -230,6 +230,25 @@ TEST(TriggerTest, AVolumeIsMetWhereItsParentsPutIt) {
   EXPECT_EQ(counter.entries, 2);
 }
 
+// An overlap no component hears of is not worked out; one that goes on when
+// a component that hears it arrives reaches it as an enter.
+TEST(TriggerTest, AnOverlapIsWorkedOutOnlyWhileSomethingHearsOfIt) {
+  Engine engine;
+  GameObject& volume = makeTrigger(engine, "Zone", {0, 0, 0}, {4, 2, 4});
+  makePlayer(engine, {0, 0, 0});
+  steps(engine, 2);
+  EXPECT_EQ(engine.physics().overlapCount(), 0);
+
+  auto& counter = volume.addComponent<PlayerVolume>();
+  EXPECT_TRUE(counter.hearsTriggers());
+  EXPECT_FALSE(volume.getComponent<BoxCollider>()->hearsTriggers());
+  steps(engine, 1);
+  EXPECT_EQ(engine.physics().overlapCount(), 1);
+  EXPECT_EQ(counter.entries, 1);
+  steps(engine, 2);
+  EXPECT_EQ(counter.entries, 1);
+}
+
 TEST(TriggerTest, CallbacksRunAfterTheStepAndMayChangeTheWorld) {
   Engine engine;
   GameObject& volume = makeTrigger(engine, "Finish", {0, 0, 0}, {2, 2, 2});

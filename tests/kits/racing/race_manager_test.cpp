@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "kits/racing/race_gate.h"
 #include "kits/racing/race_hud.h"
 #include "kits/racing/race_manager.h"
 #include "kits/racing/race_test_track.h"
@@ -268,8 +270,12 @@ TEST_F(RaceTest, CountsCheckpointsInOrderAndASkippedOneHoldsTheLap) {
     race.opponentCount = 0;
     race.finishedTextSeconds = 1;
     engine::GameObject& car = world.createObject("Marker");
+    engine::GameObject& gate = buildCheckpointGate(world.createObject("Gates"));
+    race.nextCheckpointMarker = gate;
     race.SetPlayerCar(car);
+    EXPECT_FALSE(gate.activeSelf());
     ASSERT_TRUE(race.StartRace());
+    EXPECT_TRUE(gate.activeSelf());
     while (race.phase() == RacePhase::Countdown) world.tick(kStep);
     // 1 m a physics step along each leg.
     for (const auto& leg : c.legs) {
@@ -289,6 +295,13 @@ TEST_F(RaceTest, CountsCheckpointsInOrderAndASkippedOneHoldsTheLap) {
     EXPECT_EQ(progress.finished, c.finished);
     EXPECT_EQ(race.phase(), c.finished ? RacePhase::Finished : RacePhase::Racing);
     EXPECT_EQ(race.playerLap(), std::min(c.laps + 1, 2));
+    // The gate stands on the checkpoint to pass next, facing the way through.
+    EXPECT_EQ(gate.activeSelf(), !c.finished);
+    if (!c.finished) {
+      const RaceCheckpoint& next = race.checkpoints()[static_cast<std::size_t>(c.next)];
+      EXPECT_EQ(gate.transform().position(), next.position);
+      EXPECT_NEAR(Vec3::dot(gate.transform().forward(), next.forward), 1, 1e-4f);
+    }
     if (c.finished) {
       EXPECT_GT(progress.bestLapTime, 0);
       EXPECT_LE(progress.bestLapTime, progress.finishTime);
@@ -299,6 +312,8 @@ TEST_F(RaceTest, CountsCheckpointsInOrderAndASkippedOneHoldsTheLap) {
       EXPECT_EQ(race.phase(), RacePhase::Results);
       EXPECT_EQ(race.results().playerPosition, 1);
     }
+    race.AbortRace();
+    EXPECT_FALSE(gate.activeSelf());
   }
 }
 
@@ -326,6 +341,12 @@ TEST_F(RaceTest, OpponentsAreReportedKeptOutOfTheGamesRulesAndClearedWithTheRace
     EXPECT_FALSE(vehicle.useFuelConsumption);
   }
   for (auto* t : race.opponentTemplates) const_cast<engine::GameObject*>(t)->setTag("Untagged");
+  // Three templates, three opponents: each template once.
+  std::set<std::string> names;
+  for (const RacerProgress* racer : race.standings()) {
+    if (!racer->isPlayer) names.insert(racer->racerName);
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"Dune Runner", "Ranger", "Ironhide"}));
 
   run(race.countdownSeconds + 4);
   ASSERT_EQ(race.phase(), RacePhase::Racing);
@@ -365,6 +386,15 @@ TEST_F(RaceTest, TakesOpponentsFromAFactoryAndRefusesWhatCannotRace) {
   EXPECT_EQ(race.racerCount(), 3);
   race.AbortRace();
 
+  // A grid of two slots has room for one opponent beside the player.
+  asked.clear();
+  race.track.grid.resize(2);
+  ASSERT_TRUE(race.StartRace());
+  EXPECT_EQ(asked, (std::vector<int>{0}));
+  EXPECT_EQ(race.racerCount(), 2);
+  race.AbortRace();
+  asked.clear();
+
   engine::LogCapture log;
   race.track = {};
   EXPECT_FALSE(race.StartRace());
@@ -378,7 +408,7 @@ TEST_F(RaceTest, TakesOpponentsFromAFactoryAndRefusesWhatCannotRace) {
   EXPECT_TRUE(log.contains("no player car", engine::LogLevel::Error));
   EXPECT_EQ(race.phase(), RacePhase::Idle);
   EXPECT_TRUE(race.opponents().empty());
-  EXPECT_EQ(asked.size(), 3u);
+  EXPECT_TRUE(asked.empty()) << "a refused race asks for no opponents";
 }
 
 TEST(RaceHudTextTest, FormatsPlacesAndTimes) {

@@ -1,4 +1,4 @@
-// The vehicle controller's hooks on the game state: the drag table and AutoBack.
+// The vehicle controller's driving conditions: the drag table and AutoBack.
 
 #include "kits/vehicle/vehicle_test_support.h"
 
@@ -9,7 +9,7 @@ using test::VehicleTest;
 
 class VehicleHooksTest : public VehicleTest {};
 
-TEST_F(VehicleHooksTest, DragFollowsTheGameStateTableCaseByCase) {
+TEST_F(VehicleHooksTest, DragFollowsTheConditionsTableCaseByCase) {
   struct Case {
     const char* name;
     bool stunt;
@@ -46,13 +46,12 @@ TEST_F(VehicleHooksTest, DragFollowsTheGameStateTableCaseByCase) {
     engine::GameObject& ground = local.createObject("Ground");
     ground.addComponent<engine::BoxCollider>().setSize({100, 1, 100});
     auto prefab = createVehicleTemplate(
-        VehicleDefinition{}, c.stunt ? game::CurrentMode::Stunt : game::CurrentMode::CarrerMode);
+        VehicleDefinition{}, c.stunt ? VehicleMode::Stunt : VehicleMode::Road);
     auto& car = *local.instantiate(*prefab, {0, 1.5f, 0}, engine::Quat::identity())
                      .getComponent<VehicleController>();
     local.tick(0.02);
-    auto& state = game::GameManager::Instance();
-    state.dragIncrease = c.dragIncrease;
-    state.isWaterEnter = c.isWaterEnter;
+    car.conditions.dragIncrease = c.dragIncrease;
+    car.conditions.isWaterEnter = c.isWaterEnter;
     car.input = {c.throttle, c.brake, 0, c.handbrake, 0};
     car.direction = c.reverse ? -1 : 1;
     local.tick(0.02);
@@ -62,28 +61,28 @@ TEST_F(VehicleHooksTest, DragFollowsTheGameStateTableCaseByCase) {
   }
 }
 
-TEST_F(VehicleHooksTest, TheFlagsAreReadAgainEveryStep) {
+TEST_F(VehicleHooksTest, TheConditionsAreReadAgainEveryStep) {
   makeGround();
   VehicleController& car = spawn();
   car.input.throttle = 1;
   run(0.1);
   EXPECT_FLOAT_EQ(car.rigidbody()->drag(), 0.1f);
-  game::GameManager::Instance().dragIncrease = true;  // the finish line
+  car.conditions.dragIncrease = true;  // the finish line
   run(0.02);
   EXPECT_FLOAT_EQ(car.rigidbody()->drag(), 2);
-  game::GameManager::Instance().dragIncrease = false;
+  car.conditions.dragIncrease = false;
   run(0.02);
   EXPECT_FLOAT_EQ(car.rigidbody()->drag(), 0.1f);
 }
 
 TEST_F(VehicleHooksTest, AFinishedStuntVehicleSlowsDownWithoutControl) {
   makeGround();
-  VehicleController& car = spawn(VehicleDefinition{}, {0, 1, 0}, game::CurrentMode::Stunt);
+  VehicleController& car = spawn(VehicleDefinition{}, {0, 1, 0}, VehicleMode::Stunt);
   car.input.throttle = 1;
   run(4);
   const float before = car.speed;
   ASSERT_GT(before, 40);
-  game::GameManager::Instance().dragIncrease = true;
+  car.conditions.dragIncrease = true;
   car.input = {1, 0, -1, 0, 0};  // the player still holds throttle and steers left
   run(2);
   EXPECT_LT(car.speed, before * 0.5f);
@@ -95,7 +94,7 @@ TEST_F(VehicleHooksTest, AutoBackReversesAtThrottleSevenTenths) {
   makeGround();
   VehicleController& car = spawn();
   const float startZ = car.transform().position().z;
-  game::GameManager::Instance().AutoBack = true;
+  car.conditions.AutoBack = true;
   run(2);
   EXPECT_EQ(car.direction, -1);
   EXPECT_FLOAT_EQ(car.appliedInput.throttle, 0.7f);
@@ -104,7 +103,6 @@ TEST_F(VehicleHooksTest, AutoBackReversesAtThrottleSevenTenths) {
   EXPECT_GT(reversed, 1);
 
   // The same vehicle reversing at full power gets further in the same time.
-  game::GameManager::ResetProcessState();
   engine::Engine other;
   engine::GameObject& ground = other.createObject("Ground");
   ground.transform().setPosition({0, -0.5f, 0});
@@ -114,16 +112,26 @@ TEST_F(VehicleHooksTest, AutoBackReversesAtThrottleSevenTenths) {
                     .getComponent<VehicleController>();
   for (int i = 0; i < 75; ++i) other.tick(0.02);
   const float otherStartZ = full.transform().position().z;
-  game::GameManager::Instance().AutoBack = true;
+  full.conditions.AutoBack = true;
   full.input.brake = 1;  // ignored while AutoBack drives
   for (int i = 0; i < 100; ++i) other.tick(0.02);
   EXPECT_NEAR(otherStartZ - full.transform().position().z, reversed, 0.05f)
       << "AutoBack drives at 0.7 whatever the pedals say";
 
-  game::GameManager::Instance().AutoBack = false;
+  car.conditions.AutoBack = false;
   car.input = {0, 0, 0, 0, 0};
   run(3);
   EXPECT_LT(car.speed, 1) << "without AutoBack and throttle the vehicle coasts to a stop";
+}
+
+TEST_F(VehicleHooksTest, AVehicleThatFollowsNoGameStateKeepsThePlainConditions) {
+  makeGround();
+  VehicleController& car = spawn();
+  car.followsGameState = false;
+  car.input.throttle = 1;
+  car.conditions.dragIncrease = true;
+  run(0.1);
+  EXPECT_FLOAT_EQ(car.rigidbody()->drag(), 0.1f);
 }
 
 }  // namespace

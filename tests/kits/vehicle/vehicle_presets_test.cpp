@@ -73,7 +73,6 @@ struct Handling {
 };
 
 Handling drive(int preset) {
-  game::GameManager::ResetProcessState();
   VehicleKitSettings::ResetProcessState();
   VehicleKitSettings::Instance().SetBehavior(preset);
   engine::Engine engine;
@@ -120,7 +119,6 @@ TEST_F(VehiclePresetsTest, SemiArcadeHoldsTheLineWhereSimulatorSlides) {
 
 TEST_F(VehiclePresetsTest, DriftKeepsRotatingAfterTheWheelIsStraightened) {
   auto rotationAfterRelease = [](int preset) {
-    game::GameManager::ResetProcessState();
     VehicleKitSettings::ResetProcessState();
     VehicleKitSettings::Instance().SetBehavior(preset);
     engine::Engine engine;

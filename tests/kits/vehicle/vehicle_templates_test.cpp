@@ -93,7 +93,7 @@ TEST_F(VehicleTemplatesTest, ATemplateHasTheChildrenTheGameFindsByPosition) {
   EXPECT_FLOAT_EQ(controller->fuelTankCapacity, definition.fuelTankCapacity);
   EXPECT_FLOAT_EQ(controller->fuelTank, definition.fuelTankCapacity);
   EXPECT_FLOAT_EQ(controller->fuelConsumptionRate, definition.fuelConsumptionRate);
-  EXPECT_EQ(controller->currentMode, game::CurrentMode::CarrerMode);
+  EXPECT_EQ(controller->currentMode, VehicleMode::Road);
   EXPECT_EQ(controller->wheels.size(), 4u);
   EXPECT_FLOAT_EQ(prefab->getComponent<engine::Rigidbody>()->mass(), definition.mass);
   auto* look = prefab->getComponent<VehicleAppearance>();
@@ -107,9 +107,9 @@ TEST_F(VehicleTemplatesTest, ATemplateHasTheChildrenTheGameFindsByPosition) {
 TEST_F(VehicleTemplatesTest, CopiesDriveOnTheirOwnAndStuntTemplatesAreStuntVehicles) {
   makeGround();
   VehicleCatalog catalog = VehicleCatalog::load(test::shippedVehicles());
-  const engine::GameObject& stunt = catalog.vehicleTemplate(2, game::CurrentMode::Stunt);
-  EXPECT_EQ(stunt.getComponent<VehicleController>()->currentMode, game::CurrentMode::Stunt);
-  EXPECT_EQ(&catalog.vehicleTemplate(2, game::CurrentMode::Stunt), &stunt) << "built once";
+  const engine::GameObject& stunt = catalog.vehicleTemplate(2, VehicleMode::Stunt);
+  EXPECT_EQ(stunt.getComponent<VehicleController>()->currentMode, VehicleMode::Stunt);
+  EXPECT_EQ(&catalog.vehicleTemplate(2, VehicleMode::Stunt), &stunt) << "built once";
   EXPECT_NE(&catalog.vehicleTemplate(2), &stunt);
 
   engine::GameObject& a =

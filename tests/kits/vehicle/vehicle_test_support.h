@@ -11,7 +11,6 @@
 #include "kits/vehicle/vehicle_events.h"
 #include "kits/vehicle/vehicle_kit_settings.h"
 #include "kits/vehicle/vehicle_templates.h"
-#include "state/game_manager.h"
 
 namespace kits::test {
 
@@ -19,15 +18,14 @@ inline std::filesystem::path shippedVehicles() {
   return std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets" / "vehicles" / "vehicles.json";
 }
 
-// Every test starts from a fresh process state: game flags, kit presets and
-// the vehicle events.
+// Every test starts from a fresh process state: kit presets and the vehicle
+// events.
 class VehicleTest : public ::testing::Test {
  protected:
   VehicleTest() { resetProcess(); }
   ~VehicleTest() override { resetProcess(); }
 
   static void resetProcess() {
-    game::GameManager::ResetProcessState();
     VehicleKitSettings::ResetProcessState();
     VehicleEvents::ResetProcessState();
   }
@@ -44,7 +42,7 @@ class VehicleTest : public ::testing::Test {
   // A vehicle standing on the ground, settled on its springs.
   VehicleController& spawn(const VehicleDefinition& definition = VehicleDefinition{},
                            engine::Vec3 at = {0, 1.0f, 0},
-                           game::CurrentMode mode = game::CurrentMode::CarrerMode) {
+                           VehicleMode mode = VehicleMode::Road) {
     templates.push_back(createVehicleTemplate(definition, mode));
     engine::GameObject& car = engine.instantiate(*templates.back(), at, engine::Quat::identity());
     run(1.5);

@@ -251,6 +251,12 @@ class WorldImpl {
   void releaseTriggerPair(TriggerPair& pair);
   // Bullet calls it at the start of its step, where its own pairs are met.
   static void beforeBulletStep(btDynamicsWorld* world, btScalar seconds);
+  // Whether some component could hear of an overlap of `object` (the
+  // objects that would be told, see deliverSide, have one that hears triggers).
+  static bool hearsOverlaps(const btCollisionObject& object);
+  // Bullet's pair work, less the overlaps of triggers that nobody hears of.
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
   void syncStatics();
   void syncBeforeStep();
   void writeAfterStep();

@@ -28,7 +28,43 @@ std::uint64_t triggerPairKey(std::uint32_t mover, std::uint32_t trigger) {
   return (static_cast<std::uint64_t>(mover) << 32) | trigger;
 }
 
+bool objectHears(const GameObject& object) {
+  for (const auto& component : object.components()) {
+    if (component->hearsTriggers()) return true;
+  }
+  return false;
+}
+
+bool isTrigger(const btCollisionObject& object) {
+  return object.getUserIndex() == kColliderObject &&
+         static_cast<const ColliderRecord*>(object.getUserPointer())->trigger;
+}
+
 }  // namespace
+
+bool WorldImpl::hearsOverlaps(const btCollisionObject& object) {
+  if (object.getUserIndex() == kColliderObject) {
+    const auto& record = *static_cast<const ColliderRecord*>(object.getUserPointer());
+    if (objectHears(record.collider->gameObject())) return true;
+    return record.body && objectHears(record.body->body->gameObject());
+  }
+  const auto& body = *static_cast<const BodyRecord*>(object.getUserPointer());
+  if (objectHears(body.body->gameObject())) return true;
+  for (const ColliderRecord* collider : body.colliders) {
+    if (!collider->trigger && objectHears(collider->collider->gameObject())) return true;
+  }
+  return false;
+}
+
+void WorldImpl::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
+  const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  // A vehicle's trigger sunk in the terrain all the way: worked out only
+  // while something listens (its pair, and what it last found, are kept).
+  if ((isTrigger(a) || isTrigger(b)) && !hearsOverlaps(a) && !hearsOverlaps(b)) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 
 void WorldImpl::addToTriggerTree(ColliderRecord& record, int group, int mask) {
   btCollisionObject& object = *record.object;
@@ -106,6 +142,7 @@ void WorldImpl::meetStaticTriggers(btCollisionObject& mover, std::uint32_t mover
     if (added) triggerPairs_.push_back({key, &mover, trigger, nullptr, false});
     TriggerPair& pair = triggerPairs_[at->second];
     pair.seen = true;
+    if (!hearsOverlaps(mover) && !hearsOverlaps(*trigger)) continue;  // as nearCallback
     // As Bullet's near callback does for the pairs of its own broadphase.
     btCollisionObjectWrapper moverSide(nullptr, mover.getCollisionShape(), &mover,
                                        mover.getWorldTransform(), -1, -1);
