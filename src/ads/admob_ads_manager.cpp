@@ -8,6 +8,7 @@
 #include "config/remote_config_manager.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/survivor.h"
 #include "services/service_hub.h"
 
 namespace ads {
@@ -51,14 +52,11 @@ AdmobAdsManager* AdmobAdsManager::Instance() {
 }
 
 void AdmobAdsManager::awake() {
-  if (instance && instance.get() != this) {
-    // Only the component goes: it shares its object with the direct wrapper,
-    // which decides for itself whether it is the one that stays.
+  // Only the component goes: it shares its object with the direct wrapper,
+  // which decides for itself whether it is the one that stays (and keeps it).
+  if (!engine::claimSurvivor(instance, *this, nullptr, engine::DuplicateRemoves::Component)) {
     engine::log::info("ads: a second rewarded-interstitial manager removes itself");
-    engine().destroy(*this);
-    return;
   }
-  instance = this;
 }
 
 void AdmobAdsManager::start() {
@@ -68,8 +66,7 @@ void AdmobAdsManager::start() {
 }
 
 void AdmobAdsManager::onDestroy() {
-  if (instance.get() != this) return;
-  instance.reset();
+  if (!engine::releaseSurvivor(instance, *this)) return;
   onRewardedInterstitialCompleteAction = nullptr;
   onRewardedInterstitialSkipAction = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/prefs.h"
+#include "engine/survivor.h"
 #include "services/analytics_sdk.h"
 #include "services/service_hub.h"
 #include "state/pref_keys.h"
@@ -459,12 +460,7 @@ bool MediumRectBannerController::IsAdmobMrecAvailable() const { return MrecAvail
 // --- AdmobManagerWrapper ---
 
 void AdmobManagerWrapper::awake() {
-  if (Instance && Instance.get() != this) {
-    engine().destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  engine().dontDestroyOnLoad(gameObject());
+  engine::claimSurvivor(Instance, *this);
 }
 
 void AdmobManagerWrapper::start() {
@@ -516,9 +512,7 @@ void AdmobManagerWrapper::OnInitialized() {
   if (AdmobAdsManager* manager = AdmobAdsManager::Instance()) manager->InitializeAds();
 }
 
-void AdmobManagerWrapper::onDestroy() {
-  if (Instance.get() == this) Instance.reset();
-}
+void AdmobManagerWrapper::onDestroy() { engine::releaseSurvivor(Instance, *this); }
 
 void AdmobManagerWrapper::SendAppsflyerRevenueEvent(const services::DirectAdValue& adValue,
                                                     const std::string& adUnitIt) {

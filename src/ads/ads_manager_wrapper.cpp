@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/prefs.h"
+#include "engine/survivor.h"
 #include "services/analytics_sdk.h"
 #include "services/mediation_sdk.h"
 #include "services/service_hub.h"
@@ -62,12 +63,7 @@ AdsManagerWrapper::AdsManagerWrapper() {
 }
 
 void AdsManagerWrapper::awake() {
-  if (Instance && Instance.get() != this) {
-    engine().destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  engine().dontDestroyOnLoad(gameObject());
+  engine::claimSurvivor(Instance, *this);
 }
 
 void AdsManagerWrapper::start() {
@@ -75,9 +71,7 @@ void AdsManagerWrapper::start() {
   InitializeMax();
 }
 
-void AdsManagerWrapper::onDestroy() {
-  if (Instance.get() == this) Instance.reset();
-}
+void AdsManagerWrapper::onDestroy() { engine::releaseSurvivor(Instance, *this); }
 
 void AdsManagerWrapper::ResetProcessState() {
   Instance.reset();

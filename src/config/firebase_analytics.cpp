@@ -3,6 +3,7 @@
 #include "config/firebase_remote_config.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/survivor.h"
 #include "services/service_hub.h"
 #include "state/game_manager.h"
 #include "state/pref_keys.h"
@@ -10,14 +11,7 @@
 namespace config {
 
 void FirebaseAnalytics::start() {
-  if (Instance && Instance.get() != this) {
-    engine().destroy(gameObject());
-    return;
-  }
-  if (!Instance) {
-    Instance = this;
-    engine().dontDestroyOnLoad(gameObject());
-  }
+  if (!engine::claimSurvivor(Instance, *this)) return;
   startRoutine(ResolveDependencies());
 }
 

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/storage/prefs.h"
+#include "engine/survivor.h"
 #include "services/service_hub.h"
 
 namespace config {
@@ -26,12 +27,7 @@ RemoteConfigManager::RemoteConfigManager() {
 }
 
 void RemoteConfigManager::awake() {
-  if (Instance && Instance.get() != this) {
-    engine().destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  engine().dontDestroyOnLoad(gameObject());
+  engine::claimSurvivor(Instance, *this);
 }
 
 void RemoteConfigManager::start() {

@@ -6,6 +6,7 @@
 
 #include "content/menus/menu_panels.h"
 #include "content/ui_builder.h"
+#include "content/ui_palette.h"
 #include "effects/radio.h"
 #include "effects/tween.h"
 #include "effects/ui_animations.h"
@@ -34,25 +35,25 @@ using game::Game_Dialogues;
 constexpr Color kChip{0.04f, 0.05f, 0.07f, 0.55f};
 constexpr Color kNotice{0.05f, 0.06f, 0.08f, 0.88f};
 constexpr Color kWarning{0.98f, 0.6f, 0.1f, 0.92f};
-constexpr Color kDim{0, 0, 0, 0.65f};
-constexpr Color kWindow{0.07f, 0.09f, 0.12f, 0.96f};
-constexpr Color kLoading{0.03f, 0.04f, 0.05f, 1};
-constexpr Color kCoinGold{1.0f, 0.8f, 0.15f, 1};
-constexpr Color kGoldText{1.0f, 0.84f, 0.3f, 1};
-constexpr Color kFailRed{1.0f, 0.38f, 0.32f, 1};
-constexpr Color kDarkText{0.08f, 0.07f, 0.05f, 1};
-constexpr Color kWhite = Color::white();
+using ui::kDarkText;
+using ui::kDim;
+using ui::kFailRed;
+using ui::kGoldText;
+using ui::kLoading;
+using ui::kWhite;
+using ui::kWindow;
+constexpr Color kCoinGold = ui::kGold;
 
 constexpr Color buttonColor(ButtonLook look) {
   switch (look) {
     case ButtonLook::Primary:
-      return {0.16f, 0.6f, 0.24f, 1};
+      return ui::kPrimary;
     case ButtonLook::Secondary:
-      return {0.2f, 0.27f, 0.36f, 1};
+      return ui::kSecondary;
     case ButtonLook::Danger:
-      return {0.78f, 0.2f, 0.16f, 1};
+      return ui::kDanger;
     case ButtonLook::Offer:
-      return {0.98f, 0.72f, 0.12f, 1};
+      return ui::kOffer;
     case ButtonLook::Hud:
     case ButtonLook::Icon:
       return {0.06f, 0.08f, 0.1f, 0.6f};
@@ -68,11 +69,7 @@ constexpr Color buttonColor(ButtonLook look) {
   return kWhite;
 }
 
-// Dark letters on light colours, white on dark ones.
-Color labelColor(Color background) {
-  const float luminance = 0.3f * background.r + 0.59f * background.g + 0.11f * background.b;
-  return luminance > 0.55f ? kDarkText : kWhite;
-}
+constexpr Color labelColor(Color background) { return ui::labelOn(background); }
 
 float labelSize(ButtonLook look) {
   switch (look) {
@@ -86,7 +83,7 @@ float labelSize(ButtonLook look) {
     case ButtonLook::Steer:
       return 34;
     default:
-      return 40;
+      return ui::kButtonFont;
   }
 }
 
@@ -114,9 +111,9 @@ struct PanelRow {
   Color titleColor = kWhite;
 };
 
-constexpr Vec2 kScreen = engine::kReferenceScreenSize;
-constexpr Vec2 kDialogSmall{900, 600};
-constexpr Vec2 kDialogLarge{1120, 860};
+using ui::kDialogLarge;
+using ui::kDialogSmall;
+using ui::kScreen;
 constexpr Vec2 kNoticeSize{720, 120};
 constexpr Vec2 kNoticeAt{0, 200};
 
@@ -482,11 +479,12 @@ void buildPanel(engine::GameObject& canvas, const PanelRow& row) {
       engine::GameObject& window = makePanel(panel, "Window", row.position, row.size);
       addImage(window, kWindow, true);
       const float top = row.position.y + row.size.y / 2;
-      makeText(panel, "Title", row.title, {row.position.x, top - 90}, {row.size.x - 200, 110}, 64)
+      makeText(panel, "Title", row.title, {row.position.x, top - 90}, {row.size.x - 200, 110},
+               ui::kTitleFont)
           .color = row.titleColor;
       if (*row.message) {
         makeText(panel, "Message", row.message, {row.position.x, top - 200},
-                 {row.size.x - 120, 100}, 36);
+                 {row.size.x - 120, 100}, ui::kBodyFont);
       }
       break;
     }

@@ -70,21 +70,4 @@ void buildSplashScene(engine::Scene& scene, const SplashSettings& settings) {
   makeText(canvas, "Loading", "Loading...", {0, -300}, {800, 80}, 40);
 }
 
-ScenePlaceholder::ScenePlaceholder() { registerOperation("Back", &ScenePlaceholder::Back); }
-
-void ScenePlaceholder::Back() {
-  game::GameManager::Instance().IsBackButton = false;
-  engine().loadScene(toString(backTo));
-}
-
-void buildScenePlaceholder(engine::Scene& scene, const std::string& title, game::Scenes backTo) {
-  engine::GameObject& canvas = makeCanvas(scene, "Canvas");
-  engine::GameObject& menu = makePanel(canvas, "Menu", {0, 0}, engine::kReferenceScreenSize);
-  makeText(menu, "Title", title, {0, 300}, {1400, 160}, 96);
-  makeText(menu, "Message", "Coming soon", {0, 120}, {1200, 80}, 44);
-  auto& placeholder = menu.addComponent<ScenePlaceholder>();
-  placeholder.backTo = backTo;
-  makeButton(menu, "Back", "Back", {0, -200}, {400, 120}, placeholder, "Back").cancel = true;
-}
-
 }  // namespace content

@@ -40,17 +40,5 @@ inline constexpr const char* kConsentScene = "Consent";
 
 void buildConsentScene(engine::Scene& scene, const ConsentSettings& settings);
 void buildSplashScene(engine::Scene& scene, const SplashSettings& settings);
-// A scene that is not built yet ("DrawLine"): its title, "Coming soon" and a
-// back button to the scene that leads to it.
-class ScenePlaceholder : public engine::Behaviour<ScenePlaceholder> {
- public:
-  game::Scenes backTo = game::Scenes::MainMenu;
-
-  ScenePlaceholder();
-  // Back where the player came from, as the menus' back buttons go.
-  void Back();
-};
-
-void buildScenePlaceholder(engine::Scene& scene, const std::string& title, game::Scenes backTo);
 
 }  // namespace content

@@ -44,6 +44,11 @@ void Line::AddPoint(engine::Vec2 newPoint) {
   auto& circle = gameObject().addComponent<engine::CircleCollider2D>();
   circle.setRadius(circleColliderRadius);
   circle.setOffset(newPoint);
+  // The joints grip and weigh as the segments do.
+  if (const engine::EdgeCollider2D* edge = edgeCollider.get()) {
+    circle.setFriction(edge->friction());
+    circle.setDensity(edge->density());
+  }
   if (engine::LineRenderer* renderer = lineRenderer.get()) {
     renderer->positions.resize(pointsCount);
     renderer->positions.back() = {newPoint.x, newPoint.y, 0};

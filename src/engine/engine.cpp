@@ -47,6 +47,12 @@ Engine::~Engine() {
 
 Engine* Engine::current() { return gCurrent; }
 
+ProcessState& ProcessState::current() {
+  if (Engine* engine = gCurrent) return engine->processState();
+  static ProcessState process;
+  return process;
+}
+
 // --- Frames --------------------------------------------------------------------
 
 template <class Callback>

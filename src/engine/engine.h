@@ -31,6 +31,7 @@
 #include "engine/date_clock.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/process_state.h"
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/render_registry.h"
@@ -65,6 +66,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   static Engine* current();
+  // The game's process-wide state of this engine (engine/process_state.h).
+  ProcessState& processState() { return processState_; }
 
   // --- Frames ---
   // Runs one frame that lasted `realSeconds` of real time.
@@ -184,6 +187,8 @@ class Engine {
   void setApplicationPaused(bool paused);
 
  private:
+  // First, so it is gone last: callbacks of the last objects may still read it.
+  ProcessState processState_;
   friend class GameObject;
   friend class Component;
   friend class Scene;

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/survivor.h"
 
 namespace menus {
 
@@ -42,14 +43,9 @@ engine::RenderQuality QualitySettings::LookOf(int level) {
 void QualitySettings::Apply(engine::Engine& engine) { engine.renderQuality() = LookOf(level_); }
 
 void DeviceHandler::awake() {
-  if (DeviceHandler* existing = instance.get(); existing && existing != this) {
-    engine().destroy(gameObject());
-    return;
-  }
-  instance = this;
-  engine::GameObject* root = &gameObject();
-  while (root->parent()) root = root->parent();
-  engine().dontDestroyOnLoad(*root);
+  // The whole tree it sits in stays with it.
+  engine::claimSurvivor(instance, *this, &engine::rootOf(gameObject()),
+                        engine::DuplicateRemoves::Object);
 }
 
 void DeviceHandler::start() {

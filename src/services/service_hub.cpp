@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/storage/prefs.h"
+#include "engine/survivor.h"
 
 namespace services {
 namespace {
@@ -89,12 +90,7 @@ void ServiceHub::shutdown() {
 }
 
 void ServicesHost::awake() {
-  if (Instance && Instance.get() != this) {
-    engine().destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  engine().dontDestroyOnLoad(gameObject());
+  engine::claimSurvivor(Instance, *this);
 }
 
 void ServicesHost::update() {

@@ -1,27 +1,15 @@
 #include "state/game_manager.h"
 
-#include <memory>
-
 #include "engine/log.h"
+#include "engine/process_state.h"
 #include "state/save_data.h"
 
 namespace game {
 
-namespace {
-std::unique_ptr<GameManager>& instanceSlot() {
-  static std::unique_ptr<GameManager> instance;
-  return instance;
-}
-}  // namespace
-
-GameManager& GameManager::Instance() {
-  auto& slot = instanceSlot();
-  if (!slot) slot = std::make_unique<GameManager>();
-  return *slot;
-}
+GameManager& GameManager::Instance() { return engine::ProcessState::current().get<GameManager>(); }
 
 void GameManager::ResetProcessState() {
-  instanceSlot().reset();
+  engine::ProcessState::current().reset<GameManager>();
   SaveData::Instance.reset();
   testVehicleIndex = 0;
   currentTestDriveTrigger.reset();

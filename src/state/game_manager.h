@@ -35,10 +35,11 @@ class GameManager {
  public:
   static constexpr const char* kLoose = "Loose";
 
-  // The one game state, created on first use.
+  // The game state of the current engine, made on first use; a fresh engine
+  // starts from a fresh one (engine/process_state.h).
   static GameManager& Instance();
   // Starts over as if the process had just started: a fresh game state, no
-  // progress record and default process-wide fields. For tests and tools.
+  // progress record and default process-wide fields.
   static void ResetProcessState();
 
   CurrentMode currentmode = CurrentMode::CarrerMode;

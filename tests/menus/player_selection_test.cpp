@@ -217,9 +217,9 @@ TEST_F(PlayerSelectionTest, LockStateDecidesWhichControlsShow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    engine::Engine local;
     freshProcess();
     giveRecord(0, c.careerProgress);
-    engine::Engine local;
     paintedBefore(local);
     Showroom room(local);
     room.open();
@@ -259,9 +259,9 @@ TEST_F(PlayerSelectionTest, BuyingSpendsThePriceUnlocksAndSaves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("vehicle " + std::to_string(c.index) + " with " + std::to_string(c.coins));
+    engine::Engine local;
     freshProcess();
     giveRecord(c.coins);
-    engine::Engine local;
     paintedBefore(local);
     Showroom room(local);
     room.player(c.index).cashPrice = c.price;
@@ -302,11 +302,11 @@ TEST_F(PlayerSelectionTest, ASavedListShorterThanTheShowroomIsReplacedALongOneIs
   const Case cases[] = {{"Short", 3, true}, {"Empty", 0, true}, {"Full", 12, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    engine::Engine local;
     freshProcess();
     SaveData& record = giveRecord();
     // Saved: every vehicle owned but vehicle 0, the opposite of the showroom's flags.
     for (int i = 0; i < c.savedEntries; ++i) record.players.push_back({"Saved", i == 0});
-    engine::Engine local;
     paintedBefore(local);
     Showroom room(local);
     room.open();
@@ -360,12 +360,12 @@ TEST_F(LeavingTest, PlayHandsTheVehicleOnAndLoadsTheNextSceneAfterItsWaits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    engine::Engine local;
     freshProcess();
     SaveData& record = giveRecord();
     record.CurrentPlayer = 7;
     record.players.assign(12, {"Saved", false});
     GameManager::Instance().isReturnedToGarageFromGameplay = c.garage;
-    engine::Engine local;
     paintedBefore(local);
     for (const char* name : {"LevelSelection", "GamePlay"}) {
       local.addSceneToBuild(name, [](engine::Scene& scene) { scene.createObject("Marker"); });
@@ -405,10 +405,10 @@ TEST_F(PlayerSelectionTest, TheFirstVisitResetsThePaintOfTheVehicleOnShowButNeve
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    engine::Engine local;
     freshProcess();
     SaveData& record = giveRecord();
     *record.paintReset(0) = !c.paidPaint;
-    engine::Engine local;
     if (c.paintedBefore) paintedBefore(local);
     local.prefs().setString(kPaintTable[0].key,
                             engine::toHtmlStringRGBA(c.paidPaint ? custom : leftOver));

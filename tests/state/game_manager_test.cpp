@@ -77,6 +77,22 @@ TEST_F(GameManagerTest, InstanceIsCreatedOnceWithItsDefaults) {
   EXPECT_EQ(first.lastJeepRot, (engine::Quat{0, 0, 0, 0}));
 }
 
+TEST(GameStateOwnerTest, AFreshEngineStartsFromAFreshGameStateWithNothingToReset) {
+  {
+    engine::Engine first;
+    GameManager::Instance().CurrentLevel = 7;
+    GameManager::Instance().GameStatus = GameManager::kLoose;
+    {
+      engine::Engine inner;
+      EXPECT_EQ(GameManager::Instance().CurrentLevel, 1) << "the inner engine's own";
+    }
+    EXPECT_EQ(GameManager::Instance().CurrentLevel, 7) << "the first engine's again";
+  }
+  engine::Engine fresh;
+  EXPECT_EQ(GameManager::Instance().CurrentLevel, 1);
+  EXPECT_FALSE(GameManager::Instance().GameStatus.has_value());
+}
+
 TEST(NamesTest, ModesAndScenesReadAsTheirValueNames) {
   EXPECT_EQ(toString(CurrentMode::CarrerMode), "CarrerMode");
   EXPECT_EQ(toString(CurrentMode::Stunt), "Stunt");

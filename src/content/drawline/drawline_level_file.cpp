@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/storage/json_file.h"
+#include "engine/storage/json_text.h"
 
 namespace content {
 
@@ -255,9 +256,9 @@ DrawLineLevelSpec practiceDrawLineLevel() {
   return level;
 }
 
-DrawLineLevelSpec loadDrawLineLevel(const std::filesystem::path& file) {
-  const std::string name = file.string();
-  const auto root = engine::readJsonObjectFile(file, "using the practice course");
+namespace {
+
+DrawLineLevelSpec readLevel(const Json* root, const std::string& name) {
   DrawLineLevelSpec level = practiceDrawLineLevel();
   level.file = name;
   if (!root) return level;
@@ -283,6 +284,22 @@ DrawLineLevelSpec loadDrawLineLevel(const std::filesystem::path& file) {
     level.ground = practiceDrawLineLevel().ground;
   }
   return level;
+}
+
+}  // namespace
+
+DrawLineLevelSpec loadDrawLineLevel(const std::filesystem::path& file) {
+  const auto root = engine::readJsonObjectFile(file, "using the practice course");
+  return readLevel(root ? &*root : nullptr, file.string());
+}
+
+DrawLineLevelSpec parseDrawLineLevel(std::string_view text, const std::string& file) {
+  Json root;
+  if (!engine::parseJsonText(text, root) || !root.is_object()) {
+    engine::log::error(file + ": is not a JSON object; using the practice course");
+    return readLevel(nullptr, file);
+  }
+  return readLevel(&root, file);
 }
 
 std::vector<DrawLineLevelSpec> loadDrawLineLevels(const std::filesystem::path& folder) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.h"
@@ -84,6 +85,8 @@ struct DrawLineLevelSpec {
 
 // The level in `file`, checked; the practice course when it cannot be read.
 DrawLineLevelSpec loadDrawLineLevel(const std::filesystem::path& file);
+// The same from the text of a level file; `file` names it in log lines.
+DrawLineLevelSpec parseDrawLineLevel(std::string_view text, const std::string& file);
 // A flat course with the flag ahead: what a broken file gives.
 DrawLineLevelSpec practiceDrawLineLevel();
 // Levels 1..kDrawLineLevelCount from `folder`.

@@ -55,7 +55,7 @@ std::shared_ptr<const GameObject> makeLineTemplate() {
   line.edgeCollider = edge;
   line.rigidBody = body;
   line.audioSource = sound;
-  line.markerSound = clip("marker", 0.25);
+  line.markerSound = clip("marker letter", 0.12);  // a pencil's scratch
   line.lineLayer = drawline::maskOf(drawline::kDefaultLayer) |
                    drawline::maskOf(drawline::kPlayerLayer);
   return prefab;
@@ -76,7 +76,8 @@ GameObject& windowOn(GameObject& panel, std::string title, Color header) {
   return window;
 }
 
-void buildUi(engine::Scene& scene, drawline::Drawline_GamePlay& controller) {
+void buildUi(engine::Scene& scene, drawline::Drawline_GamePlay& controller,
+             const std::string& title) {
   GameObject& canvas = makeCanvas(scene, "Canvas");
   // Along the top, clear of the banner at the bottom and of the drawing area.
   GameObject& hud = makePanel(canvas, "Hud", {0, 470}, {1920, 140});
@@ -85,9 +86,11 @@ void buildUi(engine::Scene& scene, drawline::Drawline_GamePlay& controller) {
   GameObject& levelTag = makePanel(hud, "LevelTag", {0, 10}, {420, 90});
   style::addImage(levelTag, palette::kBar);
   controller.UI.levelText = style::text(levelTag, "Level", "LEVEL", {0, 0}, {400, 80}, 52);
-  GameObject& hint = makePanel(hud, "HintBar", {0, -88}, {900, 56});
+  GameObject& hint = makePanel(hud, "HintBar", {0, -88}, {1240, 56});
   style::addImage(hint, {0, 0, 0, 0.35f}, false);
-  style::text(hint, "Hint", "Draw a line to get the car to the flag", {0, 0}, {880, 50}, 34);
+  const std::string advice = "draw a line to get the car to the flag";
+  style::text(hint, "Hint", title.empty() ? "D" + advice.substr(1) : title + ": " + advice,
+              {0, 0}, {1220, 50}, 34);
 
   GameObject& hand = makePanel(canvas, "HandPointer", {-200, -100}, {90, 90}, false);
   style::addImage(hand, {1, 1, 1, 0.85f}, false);
@@ -195,10 +198,10 @@ void buildDrawLineScene(engine::Scene& scene, const DrawLineContent& content) {
   auto& controller = gameplay.addComponent<drawline::Drawline_GamePlay>();
   auto& oneShots = gameplay.addComponent<engine::AudioSource>();
   controller.Sfx.audioSource = oneShots;
-  controller.Sfx.marker = clip("marker", 0.25);
-  controller.Sfx.confeti = clip("confeti", 1.2);
-  controller.Sfx.Win = clip("Win", 2);
-  controller.Sfx.failed = clip("failed", 1.5);
+  controller.Sfx.marker = clip("marker letter", 0.12);
+  controller.Sfx.confeti = clip("confeti checkpoint", 0.8);
+  controller.Sfx.Win = clip("Win levelcomplete", 2);
+  controller.Sfx.failed = clip("failed levelfailed", 1.5);
   GameObject& music = scene.createObject("BGSound");
   auto& tune = music.addComponent<engine::AudioSource>();
   tune.clip = clip("drawline_music", 30);
@@ -252,7 +255,7 @@ void buildDrawLineScene(engine::Scene& scene, const DrawLineContent& content) {
   drawer.lineWidth = kLineWidth;
   controller.linesDrawer = drawer;
 
-  buildUi(scene, controller);
+  buildUi(scene, controller, level ? level->title : std::string());
 }
 
 }  // namespace content

@@ -6,6 +6,7 @@
 
 #include "content/ad_objects.h"
 #include "content/ui_builder.h"
+#include "content/ui_palette.h"
 #include "engine/color.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -25,24 +26,25 @@ using engine::Vec2;
 
 // --- Looks ---------------------------------------------------------------------
 
+// The shared looks (content/ui_palette.h), and this screen's own.
+using ui::kBar;
+using ui::kDarkText;
+using ui::kDim;
+using ui::kGold;
+using ui::kGoldText;
+using ui::kLoading;
+using ui::kOffer;
+using ui::kPrimary;
+using ui::kScreen;
+using ui::kSecondary;
+using ui::kWindow;
 constexpr Color kBackground{0.06f, 0.08f, 0.1f, 1};
-constexpr Color kBar{0.02f, 0.03f, 0.04f, 0.72f};
 constexpr Color kPlate{0.1f, 0.13f, 0.17f, 0.9f};
-constexpr Color kDim{0, 0, 0, 0.65f};
-constexpr Color kWindow{0.07f, 0.09f, 0.12f, 0.97f};
-constexpr Color kLoading{0.03f, 0.04f, 0.05f, 1};
-constexpr Color kGold{1.0f, 0.8f, 0.15f, 1};
-constexpr Color kGoldText{1.0f, 0.84f, 0.3f, 1};
 constexpr Color kLockShade{0.02f, 0.02f, 0.03f, 0.72f};
 constexpr Color kLevelButton{0.16f, 0.44f, 0.78f, 1};
 constexpr Color kNewTag{0.98f, 0.6f, 0.1f, 1};
 constexpr Color kVideoTag{0.85f, 0.16f, 0.2f, 1};
-constexpr Color kPrimary{0.16f, 0.6f, 0.24f, 1};
-constexpr Color kSecondary{0.2f, 0.27f, 0.36f, 1};
-constexpr Color kOffer{0.98f, 0.72f, 0.12f, 1};
-constexpr Color kDarkText{0.08f, 0.07f, 0.05f, 1};
 
-constexpr Vec2 kScreen = engine::kReferenceScreenSize;
 constexpr Vec2 kCardSize{330, 330};
 constexpr float kCardSpacing = 356;
 constexpr Vec2 kLevelSize{200, 200};

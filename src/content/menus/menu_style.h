@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "content/ui_palette.h"
 #include "engine/color.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
@@ -13,13 +14,15 @@
 
 namespace content::menu_style {
 
+// The menus' names for the shared palette (content/ui_palette.h), and the
+// colours only the menus use.
 namespace palette {
 using engine::Color;
 // Windows and bars.
-constexpr Color kDimmer{0, 0, 0, 0.7f};
-constexpr Color kWindow{0.10f, 0.12f, 0.15f, 0.97f};
-constexpr Color kHeader{0.14f, 0.17f, 0.21f, 1};
-constexpr Color kBar{0.03f, 0.04f, 0.05f, 0.72f};
+constexpr Color kDimmer = ui::kDim;
+constexpr Color kWindow = ui::kWindow;
+constexpr Color kHeader = ui::kHeader;
+constexpr Color kBar = ui::kBar;
 constexpr Color kRow{0.17f, 0.19f, 0.22f, 1};
 constexpr Color kBarBack{0.30f, 0.32f, 0.36f, 1};
 constexpr Color kField{0.05f, 0.06f, 0.08f, 1};
@@ -27,20 +30,20 @@ constexpr Color kField{0.05f, 0.06f, 0.08f, 1};
 constexpr Color kPlay{0.95f, 0.55f, 0.08f, 1};
 constexpr Color kSide{0.14f, 0.36f, 0.62f, 1};
 constexpr Color kVideo{0.55f, 0.20f, 0.62f, 1};
-constexpr Color kGood{0.16f, 0.60f, 0.24f, 1};
+constexpr Color kGood = ui::kPrimary;
 constexpr Color kClose{0.70f, 0.18f, 0.15f, 1};
 constexpr Color kOption{0.22f, 0.27f, 0.34f, 1};
-constexpr Color kMark{0.98f, 0.72f, 0.12f, 1};
+constexpr Color kMark = ui::kOffer;
 constexpr Color kDebug{0.4f, 0.1f, 0.5f, 0.9f};
 // Cards, rewards and texts.
 constexpr Color kCard{0.18f, 0.21f, 0.26f, 1};
 constexpr Color kCardAvailable{0.95f, 0.62f, 0.10f, 1};
 constexpr Color kCardClaimed{0.16f, 0.40f, 0.22f, 1};
 constexpr Color kCardVehicle{0.20f, 0.30f, 0.52f, 1};
-constexpr Color kCoin{0.98f, 0.80f, 0.15f, 1};
+constexpr Color kCoin = ui::kGold;
 constexpr Color kVehicle{0.35f, 0.68f, 0.98f, 1};
-constexpr Color kSubtle{0.72f, 0.76f, 0.82f, 1};
-constexpr Color kGold{1.0f, 0.84f, 0.3f, 1};
+constexpr Color kSubtle = ui::kMuted;
+constexpr Color kGold = ui::kGoldText;
 constexpr Color kStarOff{0.28f, 0.30f, 0.34f, 1};
 }  // namespace palette
 

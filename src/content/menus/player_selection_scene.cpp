@@ -8,6 +8,7 @@
 #include "content/ad_objects.h"
 #include "content/menus/showroom_vehicle.h"
 #include "content/ui_builder.h"
+#include "content/ui_palette.h"
 #include "effects/tween.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -34,19 +35,20 @@ constexpr int kSortingOrder = 200;
 
 // --- Looks ----------------------------------------------------------------------
 
-constexpr Color kBar{0.03f, 0.04f, 0.06f, 0.72f};
+// The shared looks (content/ui_palette.h), and this screen's own.
+using ui::kBar;
+using ui::kClear;
+using ui::kDanger;
+using ui::kDarkText;
+using ui::kDim;
+using ui::kGold;
+using ui::kMuted;
+using ui::kOffer;
+using ui::kPrimary;
+using ui::kSecondary;
+using ui::kWindow;
 constexpr Color kCard{0.05f, 0.07f, 0.10f, 0.78f};
-constexpr Color kDim{0, 0, 0, 0.7f};
-constexpr Color kWindow{0.08f, 0.10f, 0.14f, 0.97f};
 constexpr Color kWell{0.16f, 0.18f, 0.22f, 1};
-constexpr Color kPrimary{0.16f, 0.62f, 0.25f, 1};
-constexpr Color kSecondary{0.22f, 0.30f, 0.40f, 1};
-constexpr Color kOffer{0.98f, 0.72f, 0.12f, 1};
-constexpr Color kDanger{0.78f, 0.22f, 0.18f, 1};
-constexpr Color kGold{1.0f, 0.82f, 0.2f, 1};
-constexpr Color kDarkText{0.08f, 0.07f, 0.05f, 1};
-constexpr Color kMuted{0.72f, 0.76f, 0.82f, 1};
-constexpr Color kClear{0, 0, 0, 0};
 
 engine::Image& addImage(GameObject& object, Color color) {
   auto& image = object.addComponent<engine::Image>();
