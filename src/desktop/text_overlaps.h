@@ -9,6 +9,8 @@
 
 namespace desktop {
 
+using TextOverlap = engine::TextOverlap;
+
 // The glyph box of a text laid out with `font`, as the UI renderer draws it.
 engine::TextInkMeasure fontTextInk(const Font& font);
 

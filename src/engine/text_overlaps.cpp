@@ -1,7 +1,6 @@
 #include "engine/text_overlaps.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "engine/game_object.h"
 
@@ -44,35 +43,6 @@ View fit(int width, int height) {
 }
 
 }  // namespace
-
-std::optional<Rect> estimateTextInk(const Text& text, const Rect& rect, float scale) {
-  const float em = text.fontSize * scale;
-  const float advance = em * 0.5f;
-  if (em <= 0 || text.text.empty()) return std::nullopt;
-  // Greedy wrapping at spaces to the rect's width; '\n' breaks a line.
-  std::vector<float> lines;
-  std::istringstream paragraphs(text.text);
-  for (std::string paragraph; std::getline(paragraphs, paragraph);) {
-    float line = 0;
-    std::istringstream words(paragraph);
-    for (std::string word; words >> word;) {
-      const float w = static_cast<float>(word.size()) * advance;
-      const float withSpace = line > 0 ? line + advance + w : w;
-      if (line > 0 && withSpace > rect.size.x) {
-        lines.push_back(line);
-        line = w;
-      } else {
-        line = withSpace;
-      }
-    }
-    lines.push_back(line);
-  }
-  const float widest = *std::max_element(lines.begin(), lines.end());
-  if (widest <= 0) return std::nullopt;
-  const float height = em * (1.2f * static_cast<float>(lines.size() - 1) + 1);
-  const Vec2 centre = rect.center();
-  return Rect{{centre.x - widest / 2, centre.y - height / 2}, {widest, height}};
-}
 
 std::vector<TextOverlap> findTextOverlaps(const Engine& engine, int width, int height,
                                           const TextInkMeasure& measure) {

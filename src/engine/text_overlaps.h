@@ -8,9 +8,8 @@
 // covers its box with at least half opacity (a dimmer behind a popup, a
 // loading screen, an ad).
 //
-// The glyph box comes from a measure: the window's font where there is one
-// (desktop/text_overlaps.h), else estimateTextInk, which takes every
-// character as half an em wide and wraps at spaces like the renderer does.
+// The glyph box comes from a measure, the window's font and text layout in
+// the game (desktop/text_overlaps.h), so this layer needs no font.
 
 #include <functional>
 #include <optional>
@@ -33,9 +32,7 @@ struct TextOverlap {
 using TextInkMeasure =
     std::function<std::optional<Rect>(const Text& text, const Rect& rect, float scale)>;
 
-std::optional<Rect> estimateTextInk(const Text& text, const Rect& rect, float scale);
-
 std::vector<TextOverlap> findTextOverlaps(const Engine& engine, int width, int height,
-                                          const TextInkMeasure& measure = estimateTextInk);
+                                          const TextInkMeasure& measure);
 
 }  // namespace engine

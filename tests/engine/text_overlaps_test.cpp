@@ -4,11 +4,47 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "engine/engine.h"
 #include "engine/ui.h"
 
 namespace engine {
 namespace {
+
+// Every character half an em wide, wrapped greedily at spaces to the rect's
+// width, the lines 1.2 em apart and centred in the rect.
+std::optional<Rect> estimateTextInk(const Text& text, const Rect& rect, float scale) {
+  const float em = text.fontSize * scale;
+  const float advance = em * 0.5f;
+  if (em <= 0 || text.text.empty()) return std::nullopt;
+  // Greedy wrapping at spaces to the rect's width; '\n' breaks a line.
+  std::vector<float> lines;
+  std::istringstream paragraphs(text.text);
+  for (std::string paragraph; std::getline(paragraphs, paragraph);) {
+    float line = 0;
+    std::istringstream words(paragraph);
+    for (std::string word; words >> word;) {
+      const float w = static_cast<float>(word.size()) * advance;
+      const float withSpace = line > 0 ? line + advance + w : w;
+      if (line > 0 && withSpace > rect.size.x) {
+        lines.push_back(line);
+        line = w;
+      } else {
+        line = withSpace;
+      }
+    }
+    lines.push_back(line);
+  }
+  const float widest = *std::max_element(lines.begin(), lines.end());
+  if (widest <= 0) return std::nullopt;
+  const float height = em * (1.2f * static_cast<float>(lines.size() - 1) + 1);
+  const Vec2 centre = rect.center();
+  return Rect{{centre.x - widest / 2, centre.y - height / 2}, {widest, height}};
+}
 
 GameObject& rectObject(GameObject& parent, const char* name, Vec2 at, Vec2 size) {
   GameObject& object = parent.createChild(name);
@@ -33,7 +69,7 @@ class TextOverlapsTest : public ::testing::Test {
     canvas->addComponent<RectTransform>().size = kReferenceScreenSize;
   }
   std::size_t found(int width = 1280, int height = 720) {
-    return findTextOverlaps(e, width, height).size();
+    return findTextOverlaps(e, width, height, estimateTextInk).size();
   }
   Engine e;
   GameObject* canvas = nullptr;
@@ -45,7 +81,7 @@ TEST_F(TextOverlapsTest, GlyphsThatMeetAreFoundWideRectsAreNot) {
   EXPECT_EQ(found(), 0u) << "short words in wide rects";
   label(*canvas, "Long", "A long line of text that runs across both", {0, 10}, {1400, 80});
   for (const auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
-    const auto overlaps = findTextOverlaps(e, width, height);
+    const auto overlaps = findTextOverlaps(e, width, height, estimateTextInk);
     ASSERT_EQ(overlaps.size(), 2u);
     EXPECT_EQ(overlaps[0].first, "Canvas/Left");
     EXPECT_EQ(overlaps[0].second, "Canvas/Long");
@@ -65,7 +101,7 @@ TEST_F(TextOverlapsTest, APanelDrawnOverATextHidesItButNotItsOwnTexts) {
   EXPECT_EQ(found(), 0u);
 }
 
-TEST(TextInkEstimate, WrapsAtTheRectAndCentres) {
+TEST(TextInkEstimate, TheTestsMeasureWrapsAtTheRectAndCentres) {
   Engine e;
   GameObject& object = e.createObject("Label");
   auto& text = object.addComponent<Text>();
