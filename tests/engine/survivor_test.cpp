@@ -73,8 +73,10 @@ TEST_F(SurvivorTest, ADuplicateThatSharesItsObjectRemovesOnlyItself) {
   ASSERT_NE(first, nullptr);
   GameObject& other = e.createObject("AlsoShared");
   auto& second = other.addComponent<Manager>();
-  e.tick(0.02);
   EXPECT_FALSE(second.survivor);
+  const Ref<Manager> duplicate = &second;
+  e.tick(0.02);
+  EXPECT_FALSE(duplicate) << "the duplicate is gone";
   EXPECT_EQ(Manager::Instance.get(), first);
   EXPECT_NE(e.find("AlsoShared"), nullptr) << "the object stays for its other components";
   EXPECT_EQ(managers(), 1);
