@@ -57,7 +57,9 @@ double realNow() {
 bool directCapRunning(const config::RemoteConfigManager& remote) {
   if (VKT_AdsManager::lastDirectInterstitialAt < 0) return false;
   const int cap = remote.GetRemoteConfigIntegerValue(AD_Placeholders::InterstitialCapTime);
-  return realNow() - VKT_AdsManager::lastDirectInterstitialAt < std::max(cap, 0);
+  // A show time past the clock belongs to an earlier engine's clock: no pause.
+  const double since = realNow() - VKT_AdsManager::lastDirectInterstitialAt;
+  return since >= 0 && since < std::max(cap, 0);
 }
 
 }  // namespace

@@ -531,7 +531,7 @@ const std::array kCommands = {
           }
           std::string found;
           for (const auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
-            for (const desktop::TextOverlap& o :
+            for (const engine::TextOverlap& o :
                  desktop::findTextOverlaps(r.engine(), font, width, height)) {
               found += "\n  " + std::to_string(width) + "x" + std::to_string(height) + ": " +
                        o.first + " and " + o.second;

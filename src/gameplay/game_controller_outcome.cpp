@@ -68,7 +68,7 @@ std::string_view lossText(LossCause cause) {
 // Nitrous
 
 void VKT_GameController::NOSDown() {
-  if (!canNos) return;
+  if (!canNos || !modePart().nitrousReady()) return;
   isNos = true;
   if (engine::AudioSource* sound = NosSfx.get()) sound->play();
   show(playerNosParticles, true);

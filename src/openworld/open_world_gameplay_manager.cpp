@@ -337,6 +337,11 @@ engine::GameObject* OpenWorld_GameplayManager::nitrousButton() const {
   return level ? level->Game_Elements.NosBtn.get() : nullptr;
 }
 
+bool OpenWorld_GameplayManager::nitrousAvailable() const {
+  const engine::GameObject* button = nitrousButton();
+  return button && button->activeInHierarchy() && button->transform().localScale().x > 0;
+}
+
 void OpenWorld_GameplayManager::NosButton() {
   setButtonShown(nitrousButton(), false);
   stopRoutine(nosOffer_);

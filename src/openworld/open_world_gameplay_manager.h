@@ -220,6 +220,8 @@ class OpenWorld_GameplayManager : public engine::Behaviour<OpenWorld_GameplayMan
   void markGoal(const MissionHandler* mission);
   // The nitrous button: nosBtn, or the gameplay HUD's when that is empty.
   engine::GameObject* nitrousButton() const;
+  // The button is there to press (shown, not used up); the keys and the pad boost only then.
+  bool nitrousAvailable() const;
 
   // The vehicle in play (the controller's player) and its parts; nullptr when absent.
   engine::GameObject* playerVehicle() const;

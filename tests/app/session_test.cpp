@@ -174,8 +174,6 @@ TEST(SessionTest, NoScreenDrawsTextsOverEachOther) {
   EXPECT_EQ(session.exitCode, 0) << session.err;
 }
 
-}  // namespace
-
 TEST(SessionTest, DrawLineLevelOneIsSolvedFromTheMenusPaysDoubleForTheAdAndLevelTwoFails) {
   engine::test_support::TempFolder folder;
   Session session = runSession(folder.path() / "data", "drawline_level_1.txt");
@@ -190,3 +188,28 @@ TEST(SessionTest, DrawLineLevelOneIsSolvedFromTheMenusPaysDoubleForTheAdAndLevel
   EXPECT_EQ(record["LevelDrawLine"], 2);
   EXPECT_EQ(record["LevelDrawLineCompleted"][0], true);
 }
+
+// Five career levels in a row on a first start, with a paint paid for and
+// kept through the picker's X, the first level's coins doubled (the button
+// goes once it has paid, which the script checks), the R key's resets (the
+// third asks for a video) and Next from level to level.
+TEST(SessionTest, FiveLevelsInARowWithDoublingPaintAndResetsKeepEverythingEarned) {
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "five_levels.txt");
+  ASSERT_EQ(session.exitCode, 0) << session.err;
+  const auto prefs = nlohmann::json::parse(session.out);
+  const auto record = nlohmann::json::parse(prefs["string"]["Json"].get<std::string>());
+  EXPECT_EQ(record["Level"], 6);
+  for (int level = 0; level < 5; ++level) EXPECT_EQ(record["LevelCompleted"][level], true) << level;
+  EXPECT_EQ(record["LevelCompleted"][5], false);
+  const int coins = record["Coins"].get<int>();
+  EXPECT_GE(coins, 5 * 500) << "five level rewards at least";
+  EXPECT_LT(coins, 100000) << "doubled once, not again and again";
+  // The paint paid for is worn and kept, not the factory red.
+  EXPECT_EQ(record["isReset1"], false);
+  const std::string paint = prefs["string"]["FCP_sc_FCPExamplePrimarya"].get<std::string>();
+  EXPECT_EQ(paint.size(), 9u);
+  EXPECT_NE(paint, "#D9261AFF");
+}
+
+}  // namespace

@@ -72,9 +72,11 @@ TEST_F(SurvivorTest, ADuplicateThatSharesItsObjectRemovesOnlyItself) {
   Manager* first = Manager::Instance.get();
   ASSERT_NE(first, nullptr);
   GameObject& other = e.createObject("AlsoShared");
-  const bool secondSurvives = other.addComponent<Manager>().survivor;  // it wakes at once
-  e.tick(0.02);  // and is gone after this frame
-  EXPECT_FALSE(secondSurvives);
+  auto& second = other.addComponent<Manager>();
+  EXPECT_FALSE(second.survivor);
+  const Ref<Manager> duplicate = &second;
+  e.tick(0.02);
+  EXPECT_FALSE(duplicate) << "the duplicate is gone";
   EXPECT_EQ(Manager::Instance.get(), first);
   EXPECT_NE(e.find("AlsoShared"), nullptr) << "the object stays for its other components";
   EXPECT_EQ(managers(), 1);

@@ -335,12 +335,17 @@ TEST_F(OpenWorldTest, TheNitrousGoesOnceUsedAndIsOfferedAgainFourSecondsLater) {
   run.controller().NOSDown();
   run.controller().NOSUp();
   EXPECT_EQ(nos.transform().localScale().x, 0);
+  run.controller().NOSDown();  // the key or the pad, with the button gone
+  EXPECT_FALSE(run.controller().isNos) << "used up until it is offered again";
   run.run(3.9);
   EXPECT_FALSE(run.manager().nosRewardBtn->activeSelf());
   run.run(0.2);
   EXPECT_TRUE(run.manager().nosRewardBtn->activeSelf());
   run.manager().RewardNOS();
   EXPECT_EQ(nos.transform().localScale().x, 1);
+  run.controller().NOSDown();
+  EXPECT_TRUE(run.controller().isNos);
+  run.controller().NOSUp();
   EXPECT_FALSE(run.manager().nosRewardBtn->activeSelf());
 }
 

@@ -69,7 +69,7 @@ std::string setLevelAutopilot(engine::Engine& engine, bool on) {
   return "this level has no route";
 }
 
-std::string driveRoute(engine::Engine& engine, const std::vector<double>& points) {
+std::string driveRoute(engine::Engine& /*engine*/, const std::vector<double>& points) {
   game::VKT_GameController* controller = game::VKT_GameController::instance.get();
   engine::GameObject* vehicle = controller ? controller->player.get() : nullptr;
   if (!vehicle) return "no vehicle is driving";

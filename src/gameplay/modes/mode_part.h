@@ -127,6 +127,8 @@ class ModePart {
   virtual bool offersRepair() const { return false; }
   // The nitrous button was let go after a boost (the open world's is one-shot).
   virtual void nitrousUsed() {}
+  // A boost may start now (the open world's waits to be offered again).
+  virtual bool nitrousReady() const { return true; }
 
  protected:
   VKT_GameController& controller() const { return controller_; }

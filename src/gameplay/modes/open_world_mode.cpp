@@ -127,6 +127,11 @@ void OpenWorldMode::nitrousUsed() {
   if (OpenWorld_GameplayManager* manager = world()) manager->NosButton();
 }
 
+bool OpenWorldMode::nitrousReady() const {
+  const OpenWorld_GameplayManager* manager = world();
+  return !manager || manager->nitrousAvailable();
+}
+
 void OpenWorldMode::afterReset() {
   VKT_GameController& c = controller();
   GameManager& state = GameManager::Instance();

@@ -32,6 +32,7 @@ class OpenWorldMode : public ModePart {
   engine::GameObject* repositionPoint() override;
   bool offersRepair() const override;
   void nitrousUsed() override;
+  bool nitrousReady() const override;
 };
 
 }  // namespace game

@@ -70,6 +70,8 @@ engine::Color markerColor(MinimapMarkerKind kind) {
       return {0.2f, 0.85f, 0.35f, 1};
     case MinimapMarkerKind::Goal:
       return {0.95f, 0.2f, 0.25f, 1};
+    case MinimapMarkerKind::Opponent:
+      return {0.75f, 0.35f, 0.95f, 1};
     case MinimapMarkerKind::Other:
       break;
   }

@@ -47,6 +47,7 @@ enum class MinimapMarkerKind {
   FuelStation,
   Goal,         // the running mission's goal
   Other,
+  Opponent,     // a race opponent (a marker on its car goes with it)
 };
 
 // A road or track: a polyline on the ground, `width` metres across.

@@ -81,7 +81,7 @@ TEST_F(ControlsScreenTest, ItsTextsStayApartAndTheWindowIsSolid) {
       << error;
   for (const auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-    for (const desktop::TextOverlap& o : desktop::findTextOverlaps(engine, font, width, height)) {
+    for (const engine::TextOverlap& o : desktop::findTextOverlaps(engine, font, width, height)) {
       ADD_FAILURE() << o.first << " and " << o.second;
     }
   }

@@ -150,6 +150,17 @@ TEST_F(MinimapTest, MarkersOnObjectsFollowTheirObjectAndTheMapShowsAndHides) {
   expectNear(iconAt(*minimap.marker(onTrigger)), {100 * scale, 0});
   EXPECT_EQ(minimap.marker(onTrigger)->icon->getComponent<engine::Image>()->color,
             markerColor(MinimapMarkerKind::Challenge));
+  // Every kind has a colour of its own.
+  const MinimapMarkerKind kinds[] = {MinimapMarkerKind::Challenge, MinimapMarkerKind::FuelStation,
+                                     MinimapMarkerKind::Goal, MinimapMarkerKind::Other,
+                                     MinimapMarkerKind::Opponent};
+  for (MinimapMarkerKind a : kinds) {
+    for (MinimapMarkerKind b : kinds) {
+      if (a != b) {
+        EXPECT_NE(markerColor(a), markerColor(b));
+      }
+    }
+  }
 
   trigger.transform().setPosition({0, 0, -300});
   engine.tick(0.02);
