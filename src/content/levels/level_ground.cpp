@@ -8,6 +8,8 @@
 
 #include "content/levels/level_palette.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "kits/vehicle/vehicle_templates.h"
 
 namespace content {
 
@@ -525,6 +527,8 @@ engine::GameObject& buildGround(engine::Scene& scene, const LevelSpec& level,
 
   engine::GameObject& terrain = root.createChild("Terrain");
   terrain.setTag("Road");
+  terrain.setLayer(kTerrainLayer);
+  scene.engine().physics().setLayersCollide(kits::kMudTriggerLayer, kTerrainLayer, false);
   terrain.transform().setPosition({t.minX, 0, t.minZ});
   const TerrainGrid grid = sampleTerrain(ground);
   std::vector<float> heights;

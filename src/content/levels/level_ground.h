@@ -99,6 +99,12 @@ engine::GameObject& buildGround(engine::Scene& scene, const LevelSpec& level,
 // afar; every look has a skirt hanging down its sides that hides the gaps
 // between pieces drawn at different coarseness.
 constexpr int kTerrainPieceCells = 16;
+
+// The layer of a level's terrain. The vehicle's mud trigger does not meet it:
+// the box round the wheels is sunk in the ground all the way, nothing in a
+// level acts on that overlap, and working it out against the terrain's
+// triangles every step was a quarter of a trolley level's time.
+inline constexpr int kTerrainLayer = 17;
 constexpr int kTerrainCoarseLooks = 3;
 // A coarse look whose cells are w metres wide is drawn once the camera is
 // this many times w from the piece's nearest part (its middle less half its

@@ -27,6 +27,10 @@ PhysicsWorld::~PhysicsWorld() { impl_->engine().removeFixedStepSystem(*this); }
 void PhysicsWorld::fixedStep(double seconds) { impl_->step(seconds); }
 Vec3 PhysicsWorld::gravity() const { return impl_->gravity(); }
 void PhysicsWorld::setGravity(Vec3 gravity) { impl_->setGravity(gravity); }
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+  impl_->setLayersCollide(a, b, collide);
+}
+bool PhysicsWorld::layersCollide(int a, int b) const { return impl_->layersCollide(a, b); }
 bool PhysicsWorld::raycast(const RaycastQuery& query, RaycastHit& hit) const {
   return impl_->raycast(query, hit);
 }
@@ -74,6 +78,7 @@ bool WorldImpl::Filter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
 }
 
 WorldImpl::WorldImpl(Engine& engine) : engine_(engine) {
+  layerMatrix_.fill(~0u);
   world_.setGravity(btVector3(0, -9.81f, 0));
   // Friction along both directions of a contact's plane: with one only, a
   // resting body is held along one fixed axis and creeps along the other

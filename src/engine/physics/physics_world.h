@@ -71,6 +71,13 @@ class PhysicsWorld : public FixedStepSystem {
   Vec3 gravity() const;
   void setGravity(Vec3 metresPerSecondSquared);
 
+  // The layer matrix (GameObject::layer() 0..31; every pair of layers meets
+  // unless changed). Colliders on layers that do not meet neither touch nor
+  // overlap, and an overlap or contact they had ends at the next step. A
+  // rigid body's solid colliders meet by the layer of the body's object.
+  void setLayersCollide(int a, int b, bool collide);
+  bool layersCollide(int a, int b) const;
+
   // The nearest collider along the ray, as the world stood after the last
   // step (and any body or collider added since).
   bool raycast(const RaycastQuery& query, RaycastHit& hit) const;

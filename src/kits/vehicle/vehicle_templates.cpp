@@ -449,6 +449,7 @@ std::unique_ptr<engine::GameObject> createVehicleTemplate(const VehicleDefinitio
   // 4: the trigger that mud patches react to.
   engine::GameObject& mud = root->createChild("MudTrigger");
   mud.setTag("MudTrigger");
+  mud.setLayer(kMudTriggerLayer);
   mud.transform().setLocalPosition({0, wheelY, 0});
   auto& mudBox = mud.addComponent<engine::BoxCollider>();
   mudBox.setTrigger(true);

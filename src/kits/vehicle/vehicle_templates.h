@@ -37,6 +37,11 @@
 
 namespace kits {
 
+// The layer of a vehicle's mud trigger (the box round its wheels that mud
+// patches and water react to): a level whose ground never has to be
+// overlapped by it keeps the two apart.
+inline constexpr int kMudTriggerLayer = 16;
+
 struct VehicleDefinition {
   std::string name = "Scout";
   engine::Vec3 bodySize{1.9f, 1.1f, 4.3f};  // metres: width, height, length

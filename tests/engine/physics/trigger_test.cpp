@@ -338,5 +338,66 @@ TEST(TriggerTest, ADynamicBodyFallingThroughAVolumeEntersAndLeaves) {
   EXPECT_EQ(side.journal, (std::vector<std::string>{"enter:Crate", "exit:Crate"}));
 }
 
+
+// The layer matrix: a pair of layers told apart neither overlaps nor touches,
+// in Bullet's world (a static solid) and in the trigger tree (a static
+// volume) alike; an overlap they had ends, and joining them again brings it back.
+TEST(LayerMatrixTest, LayersToldApartNeitherOverlapNorTouch) {
+  constexpr int kWheels = 16, kGround = 17, kPatches = 18;
+  Engine engine;
+  GameObject& patch = makeTrigger(engine, "MudPatch", {0, 0, 0}, {6, 2, 6});
+  patch.setLayer(kPatches);
+  GameObject& rock = engine.createObject("Rock");
+  rock.setLayer(kGround);
+  rock.addComponent<BoxCollider>();
+  GameObject& vehicle = makeBox(engine, "Jeep", {0, 0, 0}, Vec3::one(), 1, true);
+  GameObject& wheels = vehicle.createChild("Wheels");
+  wheels.setLayer(kWheels);
+  auto& mud = wheels.addComponent<BoxCollider>();
+  mud.setTrigger(true);
+  mud.setSize({2, 0.5f, 3});
+  auto& wheelSide = wheels.addComponent<ContactRecorder>();
+  EXPECT_TRUE(engine.physics().layersCollide(kWheels, kGround)) << "every pair meets at first";
+  steps(engine, 1);
+  EXPECT_EQ(countOf(wheelSide.journal, "enter:Rock"), 1);
+  EXPECT_EQ(countOf(wheelSide.journal, "enter:MudPatch"), 1);
+
+  engine.physics().setLayersCollide(kGround, kWheels, false);
+  engine.physics().setLayersCollide(kWheels, kPatches, false);
+  EXPECT_FALSE(engine.physics().layersCollide(kWheels, kGround)) << "both ways";
+  EXPECT_TRUE(engine.physics().layersCollide(kGround, kPatches));
+  steps(engine, 3);
+  EXPECT_EQ(countOf(wheelSide.journal, "exit:Rock"), 1);
+  EXPECT_EQ(countOf(wheelSide.journal, "exit:MudPatch"), 1);
+  EXPECT_EQ(countOf(wheelSide.journal, "enter:Rock"), 1) << "not met while apart";
+
+  engine.physics().setLayersCollide(kWheels, kGround, true);
+  engine.physics().setLayersCollide(kPatches, kWheels, true);
+  steps(engine, 1);
+  EXPECT_EQ(countOf(wheelSide.journal, "enter:Rock"), 2);
+  EXPECT_EQ(countOf(wheelSide.journal, "enter:MudPatch"), 2);
+
+  engine.physics().setLayersCollide(kWheels, 32, false);  // refused, logged
+  EXPECT_TRUE(engine.physics().layersCollide(kWheels, kGround));
+}
+
+TEST(LayerMatrixTest, ABodyOnALayerApartFallsThroughTheFloor) {
+  for (const bool apart : {false, true}) {
+    Engine engine;
+    GameObject& floor = engine.createObject("Floor");
+    floor.setLayer(5);
+    floor.addComponent<BoxCollider>().setSize({20, 1, 20});
+    GameObject& crate = makeBox(engine, "Crate", {0, 2, 0});
+    crate.setLayer(6);
+    engine.physics().setLayersCollide(5, 6, !apart);
+    steps(engine, 100);
+    if (apart) {
+      EXPECT_LT(crate.transform().position().y, -5) << "nothing to rest on";
+    } else {
+      EXPECT_NEAR(crate.transform().position().y, 1, 0.05f) << "resting on the floor";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include <btBulletDynamicsCommon.h>
 #pragma GCC diagnostic pop
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -183,6 +184,8 @@ class WorldImpl {
   Engine& engine() const { return engine_; }
   Vec3 gravity() const { return fromBt(world_.getGravity()); }
   void setGravity(Vec3 gravity) { world_.setGravity(toBt(gravity)); }
+  void setLayersCollide(int a, int b, bool collide);
+  bool layersCollide(int a, int b) const;
   bool locked() const { return locked_; }
   int bodyCount() const { return static_cast<int>(bodies_.size()); }
   int colliderCount() const { return static_cast<int>(colliders_.size()); }
@@ -270,6 +273,10 @@ class WorldImpl {
   mutable btDbvtBroadphase broadphase_;  // its ray test is not const
   btSequentialImpulseConstraintSolver solver_;
   btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
+  // Whether the two objects' layers meet (a body goes by its object's layer).
+  bool layersMeet(const btCollisionObject& a, const btCollisionObject& b) const;
+  std::array<std::uint32_t, 32> layerMatrix_;  // bit b of row a: layers a and b meet
+
   struct Filter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0,
                                  btBroadphaseProxy* proxy1) const override;

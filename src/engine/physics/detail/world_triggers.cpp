@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "engine/log.h"
 #include "engine/physics/detail/world_impl.h"
 
 namespace engine::physics_detail {
@@ -35,6 +36,20 @@ bool objectHears(const GameObject& object) {
   return false;
 }
 
+int layerOf(const btCollisionObject& object) {
+  if (object.getUserIndex() == kColliderObject) {
+    return static_cast<const ColliderRecord*>(object.getUserPointer())->collider->gameObject().layer();
+  }
+  return static_cast<const BodyRecord*>(object.getUserPointer())->body->gameObject().layer();
+}
+
+const WorldImpl& worldOf(const btCollisionObject& object) {
+  if (object.getUserIndex() == kColliderObject) {
+    return *static_cast<const ColliderRecord*>(object.getUserPointer())->world;
+  }
+  return *static_cast<const BodyRecord*>(object.getUserPointer())->world;
+}
+
 bool isTrigger(const btCollisionObject& object) {
   return object.getUserIndex() == kColliderObject &&
          static_cast<const ColliderRecord*>(object.getUserPointer())->trigger;
@@ -60,10 +75,43 @@ void WorldImpl::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& disp
                              const btDispatcherInfo& info) {
   const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!worldOf(a).layersMeet(a, b)) {
+    // Their layers were told apart after they met: what they found ends.
+    if (pair.m_algorithm) {
+      pair.m_algorithm->~btCollisionAlgorithm();
+      dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+      pair.m_algorithm = nullptr;
+    }
+    return;
+  }
   // A vehicle's trigger sunk in the terrain all the way: worked out only
   // while something listens (its pair, and what it last found, are kept).
   if ((isTrigger(a) || isTrigger(b)) && !hearsOverlaps(a) && !hearsOverlaps(b)) return;
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+void WorldImpl::setLayersCollide(int a, int b, bool collide) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    log::warning("physics: layers are 0..31; the layer matrix is left as it was");
+    return;
+  }
+  const std::uint32_t bitA = 1u << a, bitB = 1u << b;
+  if (collide) {
+    layerMatrix_[a] |= bitB;
+    layerMatrix_[b] |= bitA;
+  } else {
+    layerMatrix_[a] &= ~bitB;
+    layerMatrix_[b] &= ~bitA;
+  }
+}
+
+bool WorldImpl::layersCollide(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return true;  // off the matrix: as every layer
+  return (layerMatrix_[a] >> b) & 1u;
+}
+
+bool WorldImpl::layersMeet(const btCollisionObject& a, const btCollisionObject& b) const {
+  return layersCollide(layerOf(a), layerOf(b));
 }
 
 void WorldImpl::addToTriggerTree(ColliderRecord& record, int group, int mask) {
@@ -130,6 +178,7 @@ void WorldImpl::meetStaticTriggers(btCollisionObject& mover, std::uint32_t mover
   for (btBroadphaseProxy* triggerProxy : nearTriggers_) {
     if (!filter_.needBroadphaseCollision(moverProxy, triggerProxy)) continue;
     auto* trigger = static_cast<btCollisionObject*>(triggerProxy->m_clientObject);
+    if (!layersMeet(mover, *trigger)) continue;  // a pair they had ends below, unseen
     // Bullet's own test of a pair, less its warning about two unmoving
     // objects (movers that are kinematic bodies or triggers count as such).
     if ((!mover.isActive() && !trigger->isActive()) || !mover.checkCollideWith(trigger) ||
