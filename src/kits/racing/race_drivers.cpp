@@ -92,7 +92,6 @@ bool RaceManager::spawnOpponent(int index, int slot,
   }
   placeOnGrid(car, running_.grid[static_cast<std::size_t>(slot)]);
   vehicle->raisesJeepEvents = false;
-  vehicle->followsGameState = false;
   vehicle->useFuelConsumption = false;
 
   Racer racer;

@@ -127,7 +127,7 @@ void VehicleController::fixedUpdate() {
 }
 
 void VehicleController::applyConditions(VehicleInput& in, float& drive, float& braking) {
-  const DrivingConditions state = followsGameState ? conditions : DrivingConditions{};
+  const DrivingConditions& state = conditions;
   float drag;
   if (currentMode == VehicleMode::Stunt) {
     if (state.dragIncrease) {

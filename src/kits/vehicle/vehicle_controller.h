@@ -105,8 +105,6 @@ class VehicleController : public engine::Behaviour<VehicleController> {
   // The game's word on where the vehicle drives; the plain default unless the
   // game sets it (it does so for the player's vehicle every physics step).
   DrivingConditions conditions;
-  // false: the conditions are read as the plain default whatever is set.
-  bool followsGameState = true;
 
   // --- Fuel ---
   float fuelTankCapacity = 60;       // litres

@@ -337,7 +337,6 @@ TEST_F(RaceTest, OpponentsAreReportedKeptOutOfTheGamesRulesAndClearedWithTheRace
     EXPECT_EQ(car.tag(), race.opponentTag);
     const auto& vehicle = *car.getComponent<VehicleController>();
     EXPECT_FALSE(vehicle.raisesJeepEvents);
-    EXPECT_FALSE(vehicle.followsGameState);
     EXPECT_FALSE(vehicle.useFuelConsumption);
   }
   for (auto* t : race.opponentTemplates) const_cast<engine::GameObject*>(t)->setTag("Untagged");

@@ -124,15 +124,5 @@ TEST_F(VehicleHooksTest, AutoBackReversesAtThrottleSevenTenths) {
   EXPECT_LT(car.speed, 1) << "without AutoBack and throttle the vehicle coasts to a stop";
 }
 
-TEST_F(VehicleHooksTest, AVehicleThatFollowsNoGameStateKeepsThePlainConditions) {
-  makeGround();
-  VehicleController& car = spawn();
-  car.followsGameState = false;
-  car.input.throttle = 1;
-  car.conditions.dragIncrease = true;
-  run(0.1);
-  EXPECT_FLOAT_EQ(car.rigidbody()->drag(), 0.1f);
-}
-
 }  // namespace
 }  // namespace kits
