@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/process_state.h"
 #include "engine/storage/json_record.h"
 #include "state/current_mode.h"
 
@@ -81,9 +82,9 @@ struct SaveData {
                  LevelMode2Completed, LevelMode4Completed, LevelMode6Completed, LevelDrawLine,
                  LevelDrawLineCompleted)
 
-  // The one record of this process, loaded by the first scene that finds the
+  // The one record of this engine, loaded by the first scene that finds the
   // game state uninitialised and shared by every later scene.
-  static inline std::shared_ptr<SaveData> Instance;
+  static inline engine::EngineShared<SaveData> Instance;
 
   // The paint flag isResetN of vehicle index N-1 (0..11); nullptr out of range.
   bool* paintReset(int vehicleIndex);
