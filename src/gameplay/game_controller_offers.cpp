@@ -347,7 +347,7 @@ engine::Routine VKT_GameController::PlayerSpawnDelay(int index) {
       water && water->isPlaying()) {
     water->stop();
   }
-  if (engine::GameObject* trigger = GameManager::currentTestDriveTrigger.get()) {
+  if (engine::GameObject* trigger = GameManager::Instance().currentTestDriveTrigger.get()) {
     engine().destroy(*trigger);
   }
 }

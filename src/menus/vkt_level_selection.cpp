@@ -98,7 +98,7 @@ engine::Routine VKT_LevelSelection::Init() {
   // are at once, not only after its card is pressed again.
   ShowRememberedMode();
   co_await initDelay;
-  game::GameManager::isTryJeep = false;
+  game::GameManager::Instance().isTryJeep = false;
   ShowCoins();
   logEvent("levelselection_started", "levelselection_started", "started");
   if (state.IsBackButton) {

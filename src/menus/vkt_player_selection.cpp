@@ -435,7 +435,7 @@ void VKT_PlayerSelection::ShowRewardedVideoToTryJeep() {
     setActive(Selection_UI.NoNetPanel, true);
     return;
   }
-  GameManager::isTryJeep = true;
+  GameManager::Instance().isTryJeep = true;
   ads::VKT_AdsManager::ShowRewardedVideo([self = engine::Ref<VKT_PlayerSelection>(this)] {
     if (VKT_PlayerSelection* selection = self.get()) selection->PlayLevels();
   });

@@ -36,9 +36,9 @@ void CarHandler::onEnable() {
 }
 
 void CarHandler::start() {
-  if (!GameManager::resetCarFuel) return;
-  if (kits::VehicleController* drive = vehicle()) drive->fuelTank = GameManager::carFuelLeft;
-  GameManager::resetCarFuel = false;
+  if (!GameManager::Instance().resetCarFuel) return;
+  if (kits::VehicleController* drive = vehicle()) drive->fuelTank = GameManager::Instance().carFuelLeft;
+  GameManager::Instance().resetCarFuel = false;
 }
 
 void CarHandler::update() {

@@ -393,8 +393,8 @@ engine::Routine OpenWorld_GameplayManager::ReStartDelay() {
 // Race end, pause
 
 void OpenWorld_GameplayManager::Next_Btn_RacePanel() {
-  GameManager::resetCarFuel = true;
-  if (kits::VehicleController* drive = playerController()) GameManager::carFuelLeft = drive->fuelTank;
+  GameManager::Instance().resetCarFuel = true;
+  if (kits::VehicleController* drive = playerController()) GameManager::Instance().carFuelLeft = drive->fuelTank;
   if (PlayerManager* players = PlayerManager::Instance.get()) {
     for (std::size_t i = 3; i < players->aiRaceCars.size(); ++i) {
       if (engine::GameObject* car = players->aiRaceCars[i].get()) engine().destroy(*car);

@@ -58,8 +58,8 @@ void OpenWorldMissionsTrigger::onTriggerEnter(engine::Collider& other) {
   switch (triggeredMissionType) {
     case OpenWorldMissionType::RewardedCar:
       updateTriggerState = true;
-      GameManager::testVehicleIndex = testDriveVehicleIndex;
-      GameManager::currentTestDriveTrigger = gameObject();
+      GameManager::Instance().testVehicleIndex = testDriveVehicleIndex;
+      GameManager::Instance().currentTestDriveTrigger = gameObject();
       if (carSpawnPos) manager->testCarPos = carSpawnPos;
       manager->reActivateTriggerNow = true;
       if (VKT_GameController* level = VKT_GameController::instance.get()) {

@@ -11,11 +11,6 @@ GameManager& GameManager::Instance() { return engine::ProcessState::current().ge
 void GameManager::ResetProcessState() {
   engine::ProcessState::current().reset<GameManager>();
   SaveData::Instance.reset();
-  testVehicleIndex = 0;
-  currentTestDriveTrigger.reset();
-  resetCarFuel = false;
-  carFuelLeft = 0;
-  isTryJeep = false;
 }
 
 void GameManager::setLevelController(engine::Component& owner, LevelController& controller) {

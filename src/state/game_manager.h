@@ -38,8 +38,8 @@ class GameManager {
   // The game state of the current engine, made on first use; a fresh engine
   // starts from a fresh one (engine/process_state.h).
   static GameManager& Instance();
-  // Starts over as if the process had just started: a fresh game state, no
-  // progress record and default process-wide fields.
+  // Starts the current set over: a fresh game state and no progress record.
+  // A fresh engine needs no call; code without an engine shares one set.
   static void ResetProcessState();
 
   CurrentMode currentmode = CurrentMode::CarrerMode;
@@ -62,12 +62,11 @@ class GameManager {
   engine::Quat lastJeepRot{0, 0, 0, 0};
   bool isReturnedToGarageFromGameplay = false;
 
-  // One value per process.
-  static inline int testVehicleIndex = 0;
-  static inline engine::Ref<engine::GameObject> currentTestDriveTrigger;
-  static inline bool resetCarFuel = false;
-  static inline float carFuelLeft = 0;
-  static inline bool isTryJeep = false;
+  int testVehicleIndex = 0;
+  engine::Ref<engine::GameObject> currentTestDriveTrigger;
+  bool resetCarFuel = false;
+  float carFuelLeft = 0;
+  bool isTryJeep = false;
 
   // An objective is done; every call completes the level (reason 0).
   void TaskComplete();

@@ -22,11 +22,9 @@ class ConfigRunTest : public ::testing::Test {
  protected:
   ConfigRunTest() {
     ResetProcessState();
-    game::GameManager::ResetProcessState();
   }
   ~ConfigRunTest() override {
     endRun();
-    game::GameManager::ResetProcessState();
   }
 
   // A new run on the data folder, with the services installed (not yet

@@ -33,13 +33,11 @@ class DrawLineRun {
   static constexpr double kFrame = 1.0 / 30;  // the scene's frame rate
 
   DrawLineRun() : engine_(options(folder_.path())) {
-    game::GameManager::ResetProcessState();
     drawline::Drawline_GamePlay::instance.reset();
     registerScenes(engine_, assetsDir());
   }
   ~DrawLineRun() {
     engine_.setTimeScale(1);
-    game::GameManager::ResetProcessState();
     drawline::Drawline_GamePlay::instance.reset();
   }
 

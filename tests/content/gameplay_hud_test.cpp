@@ -48,7 +48,6 @@ Rect rectOf(const GameObject& object) {
 class GameplayHud : public ::testing::Test {
  protected:
   GameplayHud() {
-    game::GameManager::ResetProcessState();
     // The controller and camera as the gameplay scene has them; never run here.
     GameObject& controllerObject = e.createObject("GameController");
     controllerObject.setActive(false);
@@ -64,7 +63,6 @@ class GameplayHud : public ::testing::Test {
   }
   ~GameplayHud() override {
     game::VKT_GameController::instance.reset();
-    game::GameManager::ResetProcessState();
   }
 
   GameObject& object(const std::string& path) {

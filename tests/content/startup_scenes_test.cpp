@@ -22,7 +22,6 @@ using game::GameManager;
 
 struct FreshProcess {
   FreshProcess() { GameManager::ResetProcessState(); }
-  ~FreshProcess() { GameManager::ResetProcessState(); }
 };
 
 // One start of the game on a data folder shared by the tests' starts.

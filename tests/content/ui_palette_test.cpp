@@ -23,7 +23,6 @@ engine::Color colorOf(engine::GameObject* object) {
 }
 
 TEST(UiPalette, TheHudAndTheMenusShareTheirWindowsAndButtons) {
-  game::GameManager::ResetProcessState();
   engine::Engine e;
   engine::GameObject& holder = e.createObject("GameController");
   holder.setActive(false);
@@ -39,7 +38,6 @@ TEST(UiPalette, TheHudAndTheMenusShareTheirWindowsAndButtons) {
   EXPECT_EQ(colorOf(e.findIncludingInactive("Canvas/LevelFailed/Retry")), ui::kPrimary);
   EXPECT_EQ(colorOf(e.findIncludingInactive("Canvas/LevelFailed/MainMenu")), ui::kSecondary);
   game::VKT_GameController::instance.reset();
-  game::GameManager::ResetProcessState();
 }
 
 TEST(UiPalette, LabelsAreDarkOnLightButtonsAndWhiteOnDarkOnes) {

@@ -17,11 +17,9 @@ using game::CurrentMode;
 class AutoTypeTest : public ::testing::Test {
  protected:
   AutoTypeTest() {
-    game::GameManager::ResetProcessState();
     okButton.setActive(false);
     text.text = "old";
   }
-  ~AutoTypeTest() override { game::GameManager::ResetProcessState(); }
 
   // Made inactive-first so that scene fields are set before its first frame.
   AutoType& addTyper(std::string sceneMessage) {

@@ -234,7 +234,7 @@ TEST_F(ControllerOffers, TheTestVehicleReplacesTheVehicle) {
   ASSERT_NO_FATAL_FAILURE(startLevel(CurrentMode::OpenWorld, 1, /*vehicle=*/1));
   const engine::Ref<engine::GameObject> old = controller().player;
   engine::GameObject& trigger = engine->createObject("TestDriveTrigger");
-  GameManager::currentTestDriveTrigger = trigger;
+  GameManager::Instance().currentTestDriveTrigger = trigger;
   engine::AudioSource& water = *controller().SFX_Elements.WaterBGMusicLoops;
   water.clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"Water", 5});
   water.loop = true;
@@ -250,7 +250,7 @@ TEST_F(ControllerOffers, TheTestVehicleReplacesTheVehicle) {
   EXPECT_TRUE(controller().rb->isKinematic()) << "until the open world takes it over";
   EXPECT_EQ(controller().MainCamera->playerCar.get(), &vehicleController());
   EXPECT_FALSE(water.isPlaying());
-  EXPECT_FALSE(GameManager::currentTestDriveTrigger);
+  EXPECT_FALSE(GameManager::Instance().currentTestDriveTrigger);
 
   // A vehicle index outside the list keeps the vehicle.
   const engine::Ref<engine::GameObject> testVehicle = controller().player;

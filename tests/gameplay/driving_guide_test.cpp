@@ -40,7 +40,6 @@ TEST(DrivingGuide, BearingsAreSignedDegreesOnTheGroundPlane) {
 class DrivingGuideHud : public ::testing::Test {
  protected:
   DrivingGuideHud() {
-    GameManager::ResetProcessState();
     engine::GameObject& controllerObject = e.createObject("GameController");
     controllerObject.setActive(false);
     auto& controller = controllerObject.addComponent<VKT_GameController>();
@@ -59,7 +58,6 @@ class DrivingGuideHud : public ::testing::Test {
   }
   ~DrivingGuideHud() override {
     VKT_GameController::instance.reset();
-    GameManager::ResetProcessState();
   }
   engine::GameObject& addGoal(engine::Vec3 at, TriggerType type = TriggerType::Finish) {
     engine::GameObject& goal = e.createObject("Goal");

@@ -54,7 +54,6 @@ class TriggerTest : public ::testing::Test {
   }
 
   static void resetProcess() {
-    GameManager::ResetProcessState();
     kits::VehicleKitSettings::ResetProcessState();
     kits::VehicleEvents::ResetProcessState();
   }

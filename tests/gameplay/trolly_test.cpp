@@ -44,7 +44,6 @@ class TrollyTest : public ::testing::Test {
   ~TrollyTest() override { resetProcess(); }
 
   static void resetProcess() {
-    GameManager::ResetProcessState();
     kits::VehicleKitSettings::ResetProcessState();
     kits::VehicleEvents::ResetProcessState();
     TrollyPropsHandler::openWorldPropsType = PropsType::None;

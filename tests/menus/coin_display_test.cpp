@@ -32,7 +32,6 @@ using game::VKT_GameController;
 
 // Nothing left over from another test: no record, no controller, no counter.
 void freshProcess() {
-  game::GameManager::ResetProcessState();
   VKT_GameController::instance.reset();
   CoinsCounter::ResetProcessState();
 }

@@ -27,10 +27,8 @@ constexpr engine::Color kCustom{0.2f, 0.4f, 0.6f, 1};  // "#336699FF"
 class ColorCustomizeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::GameManager::ResetProcessState();
     game::SaveData::Instance = std::make_shared<game::SaveData>();
   }
-  void TearDown() override { game::GameManager::ResetProcessState(); }
 
   // A model with `slots` grey materials and the component, started.
   std::vector<engine::MeshRenderer*> paint(int vehicle, int slots = 4) {

@@ -41,14 +41,12 @@ void setLocal(engine::Engine& e, LocalDate when) {
 class DailyRewardsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::GameManager::ResetProcessState();
     SaveData::Instance = std::make_shared<SaveData>();
     for (int i = 0; i < SaveData::kVehicleCount; ++i) {
       SaveData::Instance->players.push_back({"Vehicle " + std::to_string(i), i > 0});
     }
     setLocal(e, {2026, 6, 10, 20, 0});
   }
-  void TearDown() override { game::GameManager::ResetProcessState(); }
 
   // The calendar on a canvas that comes alive once everything is wired, as a scene does.
   VKT_DailyRewards& build(

@@ -388,13 +388,13 @@ TEST_F(LevelSelectionTest, AnUninitialisedGameLoadsTheRecordFirst) {
   game::prefs::set(prefs(), game::PrefKeys::Json, engine::toJsonText(saved));
   GameManager::Instance().Initialized = false;
   SaveData::Instance.reset();
-  GameManager::isTryJeep = true;
+  GameManager::Instance().isTryJeep = true;
   ASSERT_NO_FATAL_FAILURE(enter());
   EXPECT_TRUE(GameManager::Instance().Initialized);
   ASSERT_TRUE(SaveData::Instance);
   EXPECT_EQ(c().saveDataInstance, SaveData::Instance);
   EXPECT_EQ(c().coins[0]->text, "777");
-  EXPECT_FALSE(GameManager::isTryJeep);
+  EXPECT_FALSE(GameManager::Instance().isTryJeep);
   c().ModeSelect(1);
   EXPECT_EQ(grid(), "OOOVVVVVVV");
 }

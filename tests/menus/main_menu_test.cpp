@@ -56,11 +56,9 @@ class MainMenuTest : public ads::test::FacadeTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(startFacade());
-    game::GameManager::ResetProcessState();
     CoinsCounter::ResetProcessState();
   }
   void TearDown() override {
-    game::GameManager::ResetProcessState();
     CoinsCounter::ResetProcessState();
   }
 

@@ -34,7 +34,6 @@ constexpr const char* kSlotNames[] = {"Career", "Cargo", "Parking", "Stunt", "Op
 class ModeCardsTest : public ads::test::FacadeTest {
  protected:
   void SetUp() override {
-    GameManager::ResetProcessState();
     ASSERT_NO_FATAL_FAILURE(startFacade());
     // No interstitials: whatever is on screen is a rewarded video.
     setFlag(AD_Placeholders::ModeSelection, false);
@@ -42,7 +41,6 @@ class ModeCardsTest : public ads::test::FacadeTest {
     SaveData::Instance = std::make_shared<SaveData>();
     GameManager::Instance().Initialized = true;
   }
-  void TearDown() override { GameManager::ResetProcessState(); }
 
   // The order in which the cards are made as children of their row, by slot.
   std::vector<int> builtOrder{0, 1, 2, 3, 4};

@@ -469,7 +469,7 @@ TEST_F(ShowroomVideos, TestDriveAfterTheVideoGoesOnWithTheLockedVehicle) {
   room->selection->current = 3;
   room->selection->UpdateUI();
   room->selection->ShowRewardedVideoToTryJeep();
-  EXPECT_TRUE(GameManager::isTryJeep);
+  EXPECT_TRUE(GameManager::Instance().isTryJeep);
   ASSERT_NO_FATAL_FAILURE(watch());
   EXPECT_EQ(GameManager::Instance().CurrentPlayer, 3);
   EXPECT_TRUE(room->player(3).Locked);
@@ -504,7 +504,7 @@ TEST_F(ShowroomVideos, WithoutAVideoTheOffersShowTheNoVideoPanelAndChangeNothing
     EXPECT_TRUE(room->shown(room->selection->Selection_UI.NoNetPanel));
   }
   runFor(3);
-  EXPECT_FALSE(GameManager::isTryJeep);
+  EXPECT_FALSE(GameManager::Instance().isTryJeep);
   EXPECT_EQ(SaveData::Instance->Coins, 100);
   EXPECT_EQ(game::prefs::has(engine->prefs(), game::PrefKeys::FirstTimeColor),
             paintConfirmedBefore);

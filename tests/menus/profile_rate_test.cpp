@@ -29,10 +29,8 @@ using game::SaveData;
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::GameManager::ResetProcessState();
     SaveData::Instance = std::make_shared<SaveData>();
   }
-  void TearDown() override { game::GameManager::ResetProcessState(); }
 
   // A main-menu visit: the panel built and its first frame run.
   void visit() {

@@ -310,8 +310,8 @@ TEST_F(OpenWorldTest, ATestDriveCarSaysWhatItOffersAndWaitsToArmAgain) {
       run.controller().openWorldPlayers[static_cast<std::size_t>(car->testDriveVehicleIndex)]->name();
   EXPECT_EQ(hud().testDriveByADPanel->findChild("Message")->getComponent<engine::Text>()->text,
             "Watch a short video to try the " + name + ".");
-  EXPECT_EQ(GameManager::testVehicleIndex, car->testDriveVehicleIndex);
-  EXPECT_EQ(GameManager::currentTestDriveTrigger.get(), &car->gameObject());
+  EXPECT_EQ(GameManager::Instance().testVehicleIndex, car->testDriveVehicleIndex);
+  EXPECT_EQ(GameManager::Instance().currentTestDriveTrigger.get(), &car->gameObject());
   EXPECT_EQ(run.manager().testCarPos.get(), car->carSpawnPos.get());
   EXPECT_TRUE(car->updateTriggerState);
   EXPECT_TRUE(run.manager().reActivateTriggerNow);

@@ -58,7 +58,7 @@ TEST_P(OpenWorldRaceTest, TheRaceEndsInItsResultsAndTheSceneReloadsWithTheFuel) 
       << "the gameplay scene was not reloaded";
   ASSERT_TRUE(run.runUntil([&] { return run.ready(); }, 20));
   EXPECT_NEAR(run.drive().fuelTank, 0.4f * run.drive().fuelTankCapacity, 0.5f);
-  EXPECT_FALSE(GameManager::resetCarFuel);
+  EXPECT_FALSE(GameManager::Instance().resetCarFuel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OpenWorldRaceTest,

@@ -38,7 +38,6 @@ constexpr const char* kSlotNames[] = {"Career", "Cargo", "Parking", "Stunt", "Op
 class LevelSelectionSceneTest : public ads::test::FacadeTest {
  protected:
   void SetUp() override {
-    GameManager::ResetProcessState();
     ASSERT_NO_FATAL_FAILURE(startFacade());
     setFlag(AD_Placeholders::ModeSelection, false);
     setFlag(AD_Placeholders::LevelSelection, false);
@@ -46,7 +45,6 @@ class LevelSelectionSceneTest : public ads::test::FacadeTest {
     SaveData::Instance->Coins = 4321;
     GameManager::Instance().Initialized = true;
   }
-  void TearDown() override { GameManager::ResetProcessState(); }
 
   LevelSelectionContent settings;
 

@@ -41,7 +41,6 @@ MainMenuContent testContent() {
 class MainMenuScene : public ::testing::Test {
  protected:
   MainMenuScene() : engine_(options(folder_.path())) {
-    GameManager::ResetProcessState();
     config::UpdateNotification::isShown = false;
     engine_.addSceneToBuild("MainMenu", [content = testContent()](engine::Scene& scene) {
       buildMainMenuScene(scene, content);
@@ -49,7 +48,6 @@ class MainMenuScene : public ::testing::Test {
     engine_.addSceneToBuild("PlayerSelection",
                             [](engine::Scene& scene) { scene.createObject("VehicleSelection"); });
   }
-  ~MainMenuScene() override { GameManager::ResetProcessState(); }
 
   // A record with vehicle `current` driven and `unlocked` bought last.
   void giveRecord(int current, int unlocked) {

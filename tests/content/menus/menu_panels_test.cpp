@@ -121,12 +121,10 @@ TEST_F(CalendarFile, AnUnreadableOrShortFileFallsBackToTheBuiltInDays) {
 class MenuPanels : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::GameManager::ResetProcessState();
     game::SaveData::Instance = std::make_shared<game::SaveData>();
     canvas = &makeCanvas(e.activeScene(), "Canvas");
     canvas->setActive(false);
   }
-  void TearDown() override { game::GameManager::ResetProcessState(); }
   bool shown(const std::string& path) {
     engine::GameObject* found = canvas->findChild(path);
     EXPECT_NE(found, nullptr) << path;

@@ -32,7 +32,6 @@ constexpr double kTick = 0.05;
 class PlayerSelectionSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::GameManager::ResetProcessState();
     game::SaveData::Instance = std::make_shared<game::SaveData>();
     game::GameManager::Instance().Initialized = true;
     const PlayerSelectionContent content = PlayerSelectionContent::load(assetsDir());
@@ -43,7 +42,6 @@ class PlayerSelectionSceneTest : public ::testing::Test {
     ASSERT_TRUE(e.loadFirstScene("PlayerSelection"));
     run(1);
   }
-  void TearDown() override { game::GameManager::ResetProcessState(); }
 
   void run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += kTick) e.tick(kTick);

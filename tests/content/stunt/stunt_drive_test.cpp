@@ -68,7 +68,6 @@ struct DriveResult {
 };
 
 void prepareStuntProcess() {
-  game::GameManager::ResetProcessState();
   kits::VehicleKitSettings::ResetProcessState();
   kits::VehicleEvents::ResetProcessState();
   game::GameManager::Instance().currentmode = game::CurrentMode::Stunt;

@@ -206,7 +206,6 @@ class Referee : public engine::Behaviour<Referee>, public game::LevelController 
 class StuntTriggerTest : public ::testing::Test {
  protected:
   StuntTriggerTest() { game::GameManager::ResetProcessState(); }
-  ~StuntTriggerTest() override { game::GameManager::ResetProcessState(); }
 };
 
 TEST_F(StuntTriggerTest, DrivingThroughTheFinishCompletesTheLevelOnceAndShowsTheConfetti) {
