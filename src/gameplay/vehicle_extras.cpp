@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 
 #include "engine/color.h"
 #include "engine/engine.h"
@@ -459,11 +460,26 @@ bool TrollyAxle::isGrounded() const {
                      [](const WheelState& state) { return state.grounded; });
 }
 
+namespace {
+
+// The masses of the simulated dynamic bodies at and under `object`, added in
+// the order getComponentsInChildren finds them; Rigidbody is final, so its
+// exact type tells it, cheaper than a cast of every component every step.
+void addCarriedMass(const GameObject& object, float& mass) {
+  if (!object.activeInHierarchy() && !object.isTemplate()) return;
+  for (const auto& component : object.components()) {
+    if (typeid(*component) != typeid(engine::Rigidbody)) continue;
+    const auto& body = static_cast<const engine::Rigidbody&>(*component);
+    if (body.simulated() && !body.isKinematic()) mass += body.mass();
+  }
+  for (int i = 0; i < object.childCount(); ++i) addCarriedMass(object.child(i), mass);
+}
+
+}  // namespace
+
 float TrollyAxle::carriedMass() const {
   float mass = 0;
-  for (const engine::Rigidbody* body : gameObject().getComponentsInChildren<engine::Rigidbody>()) {
-    if (body->simulated() && !body->isKinematic()) mass += body->mass();
-  }
+  addCarriedMass(gameObject(), mass);
   return mass;
 }
 

@@ -52,7 +52,7 @@ enum class ForceMode {
   VelocityChange,  // m/s, at once, whatever the mass
 };
 
-class Rigidbody : public Behaviour<Rigidbody> {
+class Rigidbody final : public Behaviour<Rigidbody> {
  public:
   Rigidbody() = default;
   // A copy takes the settings, not the simulation state.

@@ -147,8 +147,15 @@ class LevelRun {
 class TutorialReader {
  public:
   void frame(engine::Engine& engine) {
-    auto* tutorial = engine.findObjectOfType<game::GameTutorial>();
-    if (!tutorial || !tutorial->nextMsg) {
+    // Looked up once, and again only when the one found is gone: a walk over
+    // the whole scene every frame cost as much as the physics of the level.
+    if (!looked_ || (hadOne_ && !tutorial_)) {
+      tutorial_ = engine.findObjectOfType<game::GameTutorial>(true);
+      hadOne_ = static_cast<bool>(tutorial_);
+      looked_ = true;
+    }
+    game::GameTutorial* tutorial = tutorial_.get();
+    if (!tutorial || !tutorial->gameObject().activeInHierarchy() || !tutorial->nextMsg) {
       shownAt_ = -1;
       return;
     }
@@ -165,6 +172,9 @@ class TutorialReader {
  private:
   static constexpr double kReadingSeconds = 2.5;
   double shownAt_ = -1;
+  engine::Ref<game::GameTutorial> tutorial_;
+  bool looked_ = false;
+  bool hadOne_ = false;
 };
 
 }  // namespace content::test
