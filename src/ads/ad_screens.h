@@ -22,6 +22,7 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
 
@@ -44,7 +45,7 @@ class InteractiveAd : public engine::Behaviour<InteractiveAd> {
   static inline engine::Ref<InteractiveAd> Instance;
   // While set (loading screens, returns from the background) the idle wait
   // does not begin, and an idle wait that ends meanwhile shows nothing.
-  static inline bool isLoading = false;
+  static inline engine::EngineValue<bool> isLoading{false};
 
   // Scene settings.
   engine::Ref<engine::GameObject> canv;  // the countdown overlay

@@ -14,6 +14,7 @@
 #include "ads/ads_types.h"
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "engine/routine.h"
 #include "services/direct_ad_sdk.h"
 
@@ -23,8 +24,8 @@ class AdmobAdsManager : public engine::Behaviour<AdmobAdsManager> {
  public:
   // The registered manager.
   static inline engine::Ref<AdmobAdsManager> instance;
-  static inline std::function<void()> onRewardedInterstitialCompleteAction;
-  static inline std::function<void()> onRewardedInterstitialSkipAction;
+  static inline engine::EngineValue<std::function<void()>> onRewardedInterstitialCompleteAction;
+  static inline engine::EngineValue<std::function<void()>> onRewardedInterstitialSkipAction;
 
   // The registered manager, else one found in the loaded scenes (which is
   // then registered and kept through scene loads), else nullptr.

@@ -406,7 +406,7 @@ void AdsManagerWrapper::onApplicationPause(bool paused) {
   // The earliest time stamp is too far back for the subtraction: always long ago.
   const bool longAgo =
       Time1ForAds == Clock::time_point::min() ||
-      std::chrono::duration<double>(now - Time1ForAds).count() > kResumeAppOpenDelaySeconds;
+      std::chrono::duration<double>(now - Time1ForAds.value()).count() > kResumeAppOpenDelaySeconds;
   if (!longAgo) return;
   Time1ForAds = now;
   AskForAppOpen(config::AD_Placeholders::AppOpenResume);

@@ -28,6 +28,7 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
 #include "services/ad_network.h"
@@ -45,12 +46,12 @@ class AdsManagerWrapper : public engine::Behaviour<AdsManagerWrapper> {
   // The live wrapper; empty until the first one awakes.
   static inline engine::Ref<AdsManagerWrapper> Instance;
   // Reference time of the resume app-open delay (UTC); starts at the earliest time.
-  static inline Clock::time_point Time1ForAds = Clock::time_point::min();
+  static inline engine::EngineValue<Clock::time_point> Time1ForAds{Clock::time_point::min()};
   // Seconds after Time1ForAds before a return from the background shows an app-open ad.
   static constexpr double kResumeAppOpenDelaySeconds = 30.0;
   // Where the wrapper's app-open requests go; empty: the ad facade's
   // ShowAppOpen, which checks the placement's flag. Tests put a recorder here.
-  static inline std::function<void(config::AD_Placeholders)> requestAppOpen;
+  static inline engine::EngineValue<std::function<void(config::AD_Placeholders)>> requestAppOpen;
 
   // Scene settings.
   AdsType adType = AdsType::LiveAds;

@@ -18,6 +18,7 @@
 
 #include "config/ad_placeholders.h"
 #include "engine/component.h"
+#include "engine/process_state.h"
 
 namespace ads {
 
@@ -27,10 +28,10 @@ class VKT_AdsManager {
 
   // Seconds since the open world's in-game ad last ran; the open world keeps
   // it, the facade never reads it.
-  static inline float AdLapsedTime = 0;
+  static inline engine::EngineValue<float> AdLapsedTime{0};
   // Real time (seconds) the last direct-network interstitial was shown; -1:
   // none yet. It keeps the next one InterstitialCapTime away.
-  static inline double lastDirectInterstitialAt = -1;
+  static inline engine::EngineValue<double> lastDirectInterstitialAt{-1};
 
   // Online: reachable through carrier data or a local network.
   static bool IsInternetAvailable();

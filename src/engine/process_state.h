@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 
@@ -23,6 +24,14 @@ class ProcessState {
     if (!slot) slot = std::make_shared<T>();
     return *static_cast<T*>(slot.get());
   }
+  // The value the static field at `key` keeps in this set, made from
+  // `initial` on first use.
+  template <class T>
+  T& field(const void* key, const T& initial) {
+    std::shared_ptr<void>& slot = fields_[key];
+    if (!slot) slot = std::make_shared<T>(initial);
+    return *static_cast<T*>(slot.get());
+  }
   // Drops the state of kind T; the next get makes it afresh.
   template <class T>
   void reset() {
@@ -31,6 +40,43 @@ class ProcessState {
 
  private:
   std::map<std::type_index, std::shared_ptr<void>> slots_;
+  std::map<const void*, std::shared_ptr<void>> fields_;
+};
+
+// A static field (`static inline EngineValue<float> AdLapsedTime{0};`) whose
+// value belongs to the current engine: it reads and assigns like the value
+// itself, and each engine starts from the initial value.
+template <class T>
+class EngineValue {
+ public:
+  EngineValue() = default;
+  explicit EngineValue(T initial) : initial_(std::move(initial)) {}
+  EngineValue(const EngineValue&) = delete;
+
+  T& value() const { return ProcessState::current().field<T>(this, initial_); }
+  operator T&() const { return value(); }
+  EngineValue& operator=(T next) {
+    value() = std::move(next);
+    return *this;
+  }
+  template <class U>
+  EngineValue& operator+=(const U& step) {
+    value() += step;
+    return *this;
+  }
+  explicit operator bool() const
+    requires(!std::is_same_v<T, bool>)
+  {
+    return static_cast<bool>(value());
+  }
+  template <class... Args>
+  decltype(auto) operator()(Args&&... args) const {
+    return value()(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const EngineValue& a, const T& b) { return a.value() == b; }
+
+ private:
+  T initial_{};
 };
 
 // A static shared instance (`static inline EngineShared<T> Instance;`) that
