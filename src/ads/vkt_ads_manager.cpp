@@ -322,11 +322,6 @@ void VKT_AdsManager::CheckNetworkConnection() {
   if (AdsManagerWrapper* wrapper = mediation()) wrapper->CheckNetworkConnection();
 }
 
-void VKT_AdsManager::ResetProcessState() {
-  AdLapsedTime = 0;
-  lastDirectInterstitialAt = -1;
-}
-
 // --- Current screen ---
 
 CurrentScreen::CurrentScreen() {

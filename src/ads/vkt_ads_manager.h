@@ -65,9 +65,6 @@ class VKT_AdsManager {
   static bool IsAppOpenReady();
 
   static void CheckNetworkConnection();
-
-  // Back to the start of a process (tests and tools).
-  static void ResetProcessState();
 };
 
 // Process-wide names used by the ad and analytics code; each text is its own name.

@@ -48,7 +48,6 @@ class AdScreensTest : public AdsWrapperTest {
   }
   static void resetScreens() {
     InteractiveAd::ResetProcessState();
-    VKT_AdsManager::ResetProcessState();
   }
 
   // A run with the store, the mediation wrapper initialised and, when the

@@ -57,7 +57,6 @@ class AdmobTest : public AdsWrapperTest {
   static void resetDirect() {
     AdmobManagerWrapper::ResetProcessState();
     AdmobAdsManager::ResetProcessState();
-    VKT_AdsManager::ResetProcessState();
   }
 
   struct Options {

@@ -26,7 +26,6 @@ struct AdTimerCase {
 class OpenWorldAdTimerTest : public ::testing::TestWithParam<AdTimerCase> {
  protected:
   void SetUp() override {
-    ads::VKT_AdsManager::ResetProcessState();
     auto& store =
         engine.createObject("RemoteConfigManager").addComponent<config::RemoteConfigManager>();
     RemoteConfigVariable flag;
@@ -39,10 +38,7 @@ class OpenWorldAdTimerTest : public ::testing::TestWithParam<AdTimerCase> {
     store.remoteConfigVariables = {flag, period};
     engine.createObject("OpenWorldManager").addComponent<OpenWorld_GameplayManager>();
   }
-  void TearDown() override {
-    ads::VKT_AdsManager::ResetProcessState();
-    OpenWorld_GameplayManager::Instance.reset();
-  }
+  void TearDown() override { OpenWorld_GameplayManager::Instance.reset(); }
 
   engine::Engine engine;
 };
