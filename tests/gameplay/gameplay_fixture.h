@@ -207,7 +207,6 @@ class GameplayTest : public ads::test::FacadeTest {
 
  private:
   static void resetGameplayProcess() {
-    kits::VehicleKitSettings::ResetProcessState();
     kits::VehicleEvents::ResetProcessState();
     VKT_GameController::instance.reset();
   }

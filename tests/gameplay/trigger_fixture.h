@@ -54,7 +54,6 @@ class TriggerTest : public ::testing::Test {
   }
 
   static void resetProcess() {
-    kits::VehicleKitSettings::ResetProcessState();
     kits::VehicleEvents::ResetProcessState();
   }
 

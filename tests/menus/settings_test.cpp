@@ -25,7 +25,6 @@ class SettingsTest : public ::testing::Test {
   void SetUp() override {
     QualitySettings::ResetProcessState();
     DeviceHandler::ResetProcessState();
-    kits::VehicleKitSettings::ResetProcessState();
   }
   void TearDown() override { SetUp(); }
 

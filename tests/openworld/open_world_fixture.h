@@ -33,7 +33,6 @@
 namespace game::test {
 
 inline void resetOpenWorldProcess() {
-  kits::VehicleKitSettings::ResetProcessState();
   kits::VehicleEvents::ResetProcessState();
   VKT_GameController::instance.reset();
   OpenWorld_GameplayManager::Instance.reset();

@@ -49,7 +49,6 @@ inline void PrintTo(const LevelCase& c, std::ostream* os) { *os << caseName(c); 
 
 // Every process-wide thing a gameplay scene touches starts over.
 inline void resetGameProcess() {
-  kits::VehicleKitSettings::ResetProcessState();
   kits::VehicleEvents::ResetProcessState();
   game::VKT_GameController::instance.reset();
 }
