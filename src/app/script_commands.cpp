@@ -530,7 +530,7 @@ const std::array kCommands = {
               return "no font to measure the texts with" + (error.empty() ? "" : ": " + error);
           }
           std::string found;
-          for (const auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
+          for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
             for (const engine::TextOverlap& o :
                  desktop::findTextOverlaps(r.engine(), font, width, height)) {
               found += "\n  " + std::to_string(width) + "x" + std::to_string(height) + ": " +

@@ -133,8 +133,10 @@ void CappingTest::expectCappingTimeApart(bool useDirect) {
   CappingTest& t = *this;
   ASSERT_NO_FATAL_FAILURE(t.startFacade());
   t.setFlag(AD_Placeholders::UseAdmobInterstitial, useDirect);
-  t.store().remoteConfigVariables.push_back(RemoteConfigVariable{
-      AD_Placeholders::InterstitialCapTime, RemoteConfigVariableType::IntegerType});
+  RemoteConfigVariable capTime;
+  capTime.placeholderName = AD_Placeholders::InterstitialCapTime;
+  capTime.variableType = RemoteConfigVariableType::IntegerType;
+  t.store().remoteConfigVariables.push_back(capTime);
   t.setInteger(AD_Placeholders::InterstitialCapTime, 40);
   services::AdNetwork& network = useDirect ? t.directNet() : t.mediationNet();
   ASSERT_TRUE(t.runUntil([] { return VKT_AdsManager::IsInterstitialLoaded(); }));
