@@ -80,7 +80,7 @@ TEST_F(TextOverlapsTest, GlyphsThatMeetAreFoundWideRectsAreNot) {
   label(*canvas, "Right", "STOP", {150, 0}, {600, 80});
   EXPECT_EQ(found(), 0u) << "short words in wide rects";
   label(*canvas, "Long", "A long line of text that runs across both", {0, 10}, {1400, 80});
-  for (const auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
     const auto overlaps = findTextOverlaps(e, width, height, estimateTextInk);
     ASSERT_EQ(overlaps.size(), 2u);
     EXPECT_EQ(overlaps[0].first, "Canvas/Left");

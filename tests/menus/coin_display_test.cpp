@@ -389,7 +389,9 @@ class DoubleOfferOnce : public CompletionPanelTest,
 
 TEST_P(DoubleOfferOnce, ALevelsEarningsAreDoubledAtMostOnce) {
   VKT_GameController& level = *VKT_GameController::instance;
-  if (GetParam().byInterstitial) ASSERT_TRUE(level.DoubleLevelCoins());
+  if (GetParam().byInterstitial) {
+    ASSERT_TRUE(level.DoubleLevelCoins());
+  }
   const int picked = level.CoinsCount;
   CoinPanel panel(*engine, static_cast<float>(ads::test::kFrame));
   panel.open();

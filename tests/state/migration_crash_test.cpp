@@ -112,7 +112,9 @@ TEST(MigrationCrashTest, AKillAtAnyMomentOfTheMigrationLosesNothing) {
       ASSERT_EQ(engine::readFileBytes(oldFile, bytes), engine::ReadStatus::Ok);
       EXPECT_EQ(bytes, oldText) << "the old file was changed";
     }
-    if (stored) EXPECT_EQ(progressOf(*stored), expected) << "the stored record lost progress";
+    if (stored) {
+      EXPECT_EQ(progressOf(*stored), expected) << "the stored record lost progress";
+    }
     ASSERT_TRUE(oldThere || stored) << "the progress is nowhere on disk";
     (oldThere ? (stored ? both : untouched) : migrated) += 1;
 

@@ -94,7 +94,9 @@ TEST_P(KeyboardDriverTest, DigitalKeysPressedLateFinishTheLevelInTime) {
   ASSERT_TRUE(ended) << "neither completed nor lost after " << seconds << " s";
   EXPECT_TRUE(controller.iscompleted);
   EXPECT_FALSE(run.lost()) << "lost after " << seconds << " s";
-  if (controller.isTimerEnabled) EXPECT_GT(controller.LevelTime, 0) << "the time ran out";
+  if (controller.isTimerEnabled) {
+    EXPECT_GT(controller.LevelTime, 0) << "the time ran out";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Designed, KeyboardDriverTest, ::testing::ValuesIn(test::designedLevels()),

@@ -206,7 +206,9 @@ TEST_F(LevelSelectionSceneTest, TheHighlightedModesLevelsShowAsTheyAreOnEntry) {
       EXPECT_TRUE(levels[i]->interactable);
       EXPECT_EQ(button.child(2).activeSelf(), i >= 3) << "LOCKED only past the progress";
       EXPECT_EQ(button.child(4).activeSelf(), i >= 3) << "and those by video";
-      if (i < 5) EXPECT_EQ(button.child(1).activeSelf(), i != 0) << "NEW until completed";
+      if (i < 5) {
+        EXPECT_EQ(button.child(1).activeSelf(), i != 0) << "NEW until completed";
+      }
     }
     EXPECT_FALSE(mediationNet().fullScreenShowing()) << "no interstitial without a choice";
     engine->loadScene(toString(Scenes::PlayerSelection));

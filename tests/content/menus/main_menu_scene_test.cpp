@@ -190,7 +190,9 @@ TEST_P(Stage, ShowsTheCurrentVehicleOnly) {
   for (int frame = 0; frame < 5; ++frame) {  // InitializeUI, then the menu model's wait
     frames(1);
     for (int i = 0; i < 12; ++i) {
-      if (i != c.currentPlayer) EXPECT_FALSE(cars.child(i).activeSelf()) << i << " frame " << frame;
+      if (i != c.currentPlayer) {
+        EXPECT_FALSE(cars.child(i).activeSelf()) << i << " frame " << frame;
+      }
     }
   }
   for (int i = 0; i < 12; ++i) {

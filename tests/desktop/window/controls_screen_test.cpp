@@ -79,7 +79,7 @@ TEST_F(ControlsScreenTest, ItsTextsStayApartAndTheWindowIsSolid) {
   ASSERT_TRUE(
       font.load(desktop::findFont(std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets"), &error))
       << error;
-  for (const auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     for (const engine::TextOverlap& o : desktop::findTextOverlaps(engine, font, width, height)) {
       ADD_FAILURE() << o.first << " and " << o.second;
