@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "content/levels/level_reader.h"
 #include "engine/log.h"
 #include "engine/storage/json_file.h"
 #include "engine/storage/json_text.h"
@@ -20,32 +21,11 @@ constexpr float kWorldLimit = 1000;  // world units from the origin
 constexpr float kMaxSize = 200;
 
 // Reads one level file field by field: a bad field is logged with the file
-// and its path ("hazards[2].box") and keeps its default.
-class Reader {
+// and its path ("hazards[2].box") and keeps its default. The logging and paths
+// are the 3D level reader's; what is added here reads the flat world's shapes.
+class Reader : public levelio::Reader {
  public:
-  explicit Reader(std::string file) : file_(std::move(file)) {}
-
-  void refuse(const std::string& field, const std::string& problem, const std::string& using_) {
-    engine::log::error(file_ + ": field '" + field + "' " + problem + "; using " + using_);
-  }
-  void drop(const std::string& field, const std::string& problem) {
-    engine::log::error(file_ + ": field '" + field + "' " + problem + "; it is left out");
-  }
-  void onlyKnown(const Json& object, const std::string& path,
-                 std::initializer_list<std::string_view> known) {
-    for (auto it = object.begin(); it != object.end(); ++it) {
-      if (std::find(known.begin(), known.end(), it.key()) == known.end()) {
-        engine::log::warning(file_ + ": field '" + join(path, it.key()) +
-                             "' is not part of the level format and is ignored");
-      }
-    }
-  }
-  static std::string join(const std::string& path, std::string_view key) {
-    return path.empty() ? std::string(key) : path + "." + std::string(key);
-  }
-  static std::string at(const std::string& path, std::size_t index) {
-    return path + "[" + std::to_string(index) + "]";
-  }
+  using levelio::Reader::Reader;
 
   static bool point(const Json& value, Vec2& out) {
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
@@ -130,8 +110,6 @@ class Reader {
     }
   }
 
- private:
-  std::string file_;
 };
 
 float cross(Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x); }
