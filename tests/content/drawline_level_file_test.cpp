@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                   ASSERT_EQ(l.hazards.size(), 1u);
                   EXPECT_EQ(l.hazards[0].kind, HazardKind::Spikes);
                 }},
+        BadFile{"hazardKindNotAName",
+                with(R"("hazards": [{"kind": [5, 4], "box": [3, -3, 2, 1]}])"), "hazards[0].kind",
+                [](const DrawLineLevelSpec& l) {
+                  ASSERT_EQ(l.hazards.size(), 1u);
+                  EXPECT_EQ(l.hazards[0].kind, HazardKind::Spikes);
+                }},
         BadFile{"carOutOfTheWorld", with(R"("car": [1e9, 0])"), "'car'",
                 [](const DrawLineLevelSpec& l) { EXPECT_FLOAT_EQ(l.car.x, 0); }},
         BadFile{"periodTooShort",

@@ -175,7 +175,8 @@ void readLists(Reader& read, const Json& root, DrawLineLevelSpec& level) {
   read.forEach(root, "hazards", [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"kind", "box", "angle"});
     HazardSpec hazard;
-    const std::string kind = entry.value("kind", "");
+    const std::string kind =
+        entry.contains("kind") && entry["kind"].is_string() ? entry["kind"].get<std::string>() : "";
     if (kind == "water") {
       hazard.kind = HazardKind::Water;
     } else if (kind != "spikes") {
