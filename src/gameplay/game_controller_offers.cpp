@@ -277,7 +277,7 @@ void VKT_GameController::RefillByAD(std::function<void()> reward) {
 }
 
 void VKT_GameController::TestDriveADClicked() {
-  // open world: the manager offers the test drive through TestDriveByAD.
+  if (auto* world = OpenWorld_GameplayManager::Instance.get()) world->ShowADForTestDrive();
 }
 
 void VKT_GameController::CloseTestDriveADPanel() { show(Game_Elements.testDriveByADPanel, false); }
@@ -309,28 +309,49 @@ namespace {
 bool hasTemplate(const std::vector<const engine::GameObject*>& templates, int index) {
   if (index >= 0 && index < static_cast<int>(templates.size()) && templates[index]) return true;
   engine::log::error("VKT_GameController: openWorldPlayers has no vehicle " +
-                     std::to_string(index) + "; the test drive keeps the vehicle");
+                     std::to_string(index) + "; the vehicle stays");
   return false;
 }
 
 }  // namespace
 
 void VKT_GameController::ReSpawnTestVehicle(int index) {
-  if (!hasTemplate(openWorldPlayers, index)) return;
+  engine::Vec3 position = spawnPos;
+  engine::Quat rotation = spawnRot;
   if (const OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get()) {
     if (const engine::GameObject* point = world->testCarPos.get()) {
-      spawnPos = point->transform().position();
-      spawnRot = point->transform().rotation();
+      position = point->transform().position();
+      rotation = point->transform().rotation();
     }
   }
-  lastSpawnPlayer = player;
-  player.reset();
-  startRoutine(PlayerSpawnDelay(index));
+  // The routine is this controller's, so `this` outlives it.
+  SwapPlayerVehicle(index, position, rotation, [this](engine::GameObject&) {
+    // Each test-drive car is taken once per visit of the open world.
+    if (engine::GameObject* trigger = GameManager::Instance().currentTestDriveTrigger.get()) {
+      engine().destroy(*trigger);
+    }
+  });
 }
 
-engine::Routine VKT_GameController::PlayerSpawnDelay(int index) {
+bool VKT_GameController::SwapPlayerVehicle(int index, engine::Vec3 position, engine::Quat rotation,
+                                           std::function<void(engine::GameObject&)> done) {
+  if (!player) {
+    engine::log::warning("VKT_GameController: no vehicle in play (a swap is under way); vehicle " +
+                         std::to_string(index) + " is not swapped in");
+    return false;
+  }
+  if (!hasTemplate(openWorldPlayers, index)) return false;
+  spawnPos = position;
+  spawnRot = rotation;
+  lastSpawnPlayer = player;
+  player.reset();
+  startRoutine(PlayerSpawnDelay(index, std::move(done)));
+  return true;
+}
+
+engine::Routine VKT_GameController::PlayerSpawnDelay(int index,
+                                                     std::function<void(engine::GameObject&)> done) {
   co_await engine::WaitSeconds{0.02};
-  if (!hasTemplate(openWorldPlayers, index)) co_return;
   player = &engine().instantiate(*openWorldPlayers[index], spawnPos, spawnRot);
   rb = player->getComponent<engine::Rigidbody>();
   if (engine::Rigidbody* body = rb.get()) body->setKinematic(true);
@@ -347,9 +368,7 @@ engine::Routine VKT_GameController::PlayerSpawnDelay(int index) {
       water && water->isPlaying()) {
     water->stop();
   }
-  if (engine::GameObject* trigger = GameManager::Instance().currentTestDriveTrigger.get()) {
-    engine().destroy(*trigger);
-  }
+  if (engine::GameObject* vehicle = player.get(); vehicle && done) done(*vehicle);
 }
 
 // ---------------------------------------------------------------------------

@@ -216,8 +216,19 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   // The station's refill for coins (the open world's RefillFuelForCash).
   void RefillFuelForCash();
   void CloseFuelPanels();
-  // Swaps the vehicle for the open world's test vehicle `index` (of openWorldPlayers).
+  // Swaps the vehicle for the open world's test vehicle `index` (of
+  // openWorldPlayers) at the test-car point, and destroys the offering trigger.
   void ReSpawnTestVehicle(int index);
+  // The one vehicle swap of the open world (test drive, garage, random-vehicle
+  // offer): `player` is empty until openWorldPlayers[index] stands at
+  // `position` (kinematic until the player manager takes it over), then the
+  // old vehicle goes, the fuel warning and the water loop stop and `done`
+  // runs with the new vehicle; all in game time, about 0.05 s. Refused with a
+  // log line (false) while no vehicle is in play, so a second swap cannot
+  // start before the first has set the new player, and for an index without
+  // a template.
+  bool SwapPlayerVehicle(int index, engine::Vec3 position, engine::Quat rotation,
+                         std::function<void(engine::GameObject&)> done = {});
   // Hide the boxes of the time rewards (5 s and 2 s after them) and the medium rectangle.
   void HideDoubleTimeBox();
   void HideUnlimitedTimeBox();
@@ -241,8 +252,8 @@ class VKT_GameController : public engine::Behaviour<VKT_GameController>, public 
   engine::Routine GoToGarrageRoutine();
   engine::Routine ReviveCountdownStart();
   engine::Routine countdownStart();
-  // Waits in game time: the new vehicle, then the old one goes.
-  engine::Routine PlayerSpawnDelay(int index);
+  // The steps of SwapPlayerVehicle, in game time.
+  engine::Routine PlayerSpawnDelay(int index, std::function<void(engine::GameObject&)> done);
 
   // The table of the current mode: Levels, CargoLevels or ParkingLevels;
   // nullptr in stunt mode and the open world.

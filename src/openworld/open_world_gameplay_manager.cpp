@@ -238,6 +238,25 @@ void OpenWorld_GameplayManager::HandleFuelWarningPanel(bool status) {
   if (VKT_GameController* level = controller()) show(level->Game_Elements.fuelWarningPanel, status);
 }
 
+void OpenWorld_GameplayManager::HandleTestDriveByADPanel(bool status) {
+  if (VKT_GameController* level = controller()) show(level->Game_Elements.testDriveByADPanel, status);
+}
+
+void OpenWorld_GameplayManager::ShowADForTestDrive() {
+  if (VKT_GameController* level = controller()) {
+    level->TestDriveByAD(whileAlive(&OpenWorld_GameplayManager::RewardTestDrive));
+  }
+}
+
+void OpenWorld_GameplayManager::RewardTestDrive() {
+  HandleFuelWarningPanel(false);
+  HandleTestDriveByADPanel(false);
+  if (VKT_GameController* level = controller()) {
+    level->ReSpawnTestVehicle(GameManager::Instance().testVehicleIndex);
+  }
+  HandleFuelWarningPanel(false);
+}
+
 void OpenWorld_GameplayManager::HandleFuelRefillPanel(bool status) {
   if (VKT_GameController* level = controller()) show(level->Game_Elements.fuelRefillPanel, status);
 }

@@ -142,6 +142,14 @@ class OpenWorld_GameplayManager : public engine::Behaviour<OpenWorld_GameplayMan
   // Hides the refill, warning and empty-tank panels.
   void CloseFuelPanels();
 
+  // --- Test drive (a RewardedCar trigger showed its panel) ---
+  void HandleTestDriveByADPanel(bool status);
+  // The panel's watch button: a rewarded video whose reward is RewardTestDrive;
+  // without one the controller's no-video box, and the panel stays.
+  void ShowADForTestDrive();
+  // The offered vehicle (GameManager.testVehicleIndex) at testCarPos.
+  void RewardTestDrive();
+
   // --- Nitrous ---
   void NosButton();
   void RewardNOS();
