@@ -218,6 +218,7 @@ int runGame(const RunOptions& options) {
   runner.playLevel = [&engine](const std::string& mode, int level) {
     return content::playLevel(engine, mode, level);
   };
+  runner.vehicleInPlay = [] { return content::vehicleInPlay(); };
   // What the measured frames drew, for the benchmark's report.
   long measuredTriangles = 0, measuredDrawCalls = 0, measuredFrames = 0;
   if (window) {

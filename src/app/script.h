@@ -104,6 +104,8 @@ class ScriptRunner {
   // Hands the vehicle to the autopilot along straight stretches through
   // `points` (x, z pairs, metres) for `drive-route`. Unset: the command fails.
   std::function<std::string(const std::vector<double>& points)> driveRoute;
+  // The vehicle index in play for `expect-vehicle` (-1: none). Unset: the command fails.
+  std::function<int()> vehicleInPlay;
   // Writes the window's picture for `screenshot`; empty in headless runs.
   std::function<bool(const std::string& file, std::string* error)> screenshot;
 

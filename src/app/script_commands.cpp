@@ -385,6 +385,24 @@ const std::array kCommands = {
           return r.playLevel(c.arguments[0], static_cast<int>(count(c.arguments[1])));
         }},
     ScriptCommandRow{
+        .name = "expect-vehicle",
+        .usage = "N",
+        .help = "fail unless the vehicle in play is vehicle N (0-11)",
+        .minArguments = 1,
+        .maxArguments = 1,
+        .check = [](const ScriptCommand& c) -> std::string {
+          long index = 0;
+          if (parseCount(c.arguments[0], index) && index <= 11) return "";
+          return "expect-vehicle needs a vehicle from 0 to 11, got '" + c.arguments[0] + "'";
+        },
+        .action = [](ScriptRunner& r, const ScriptCommand& c) -> std::string {
+          if (!r.vehicleInPlay) return "this game has no vehicles";
+          const int inPlay = r.vehicleInPlay();
+          if (inPlay == count(c.arguments[0])) return "";
+          return inPlay < 0 ? std::string("no vehicle is in play")
+                            : "vehicle " + std::to_string(inPlay) + " is in play";
+        }},
+    ScriptCommandRow{
         .name = "dump-prefs",
         .usage = "",
         .help = "print the preference store as JSON",

@@ -15,6 +15,7 @@
 #include "kits/vehicle/vehicle_controller.h"
 #include "openworld/open_world_gameplay_manager.h"
 #include "openworld/player_manager.h"
+#include "openworld/random_car_manager.h"
 #include "state/game_manager.h"
 
 namespace game {
@@ -444,6 +445,7 @@ void TriggerWork::onChallangeCompleted() {
   invoke("ResetTriggers", kChallengeRearmSeconds);
   OpenWorld_GameplayManager* manager = OpenWorld_GameplayManager::Instance.get();
   if (manager && manager->testDrivePoints) manager->testDrivePoints->setActive(true);
+  if (RandomCarManager* offer = RandomCarManager::Instance.get()) offer->EnableRandomJeepsButton();
   invoke("EnableGarageButtonWithDelay", kChallengeRearmSeconds);
   // The mission ends through the manager's completion, with its reward and
   // its guard against a second outcome; a hunt ends at its last target.

@@ -6,6 +6,7 @@
 #include "gameplay/vkt_game_controller.h"
 #include "openworld/open_world_gameplay_manager.h"
 #include "openworld/player_manager.h"
+#include "openworld/random_car_manager.h"
 
 namespace game {
 
@@ -39,6 +40,9 @@ void MissionHandler::onEnable() {
     TrollyPropsHandler::openWorldPropsType = _TrollyPropsType;
     if (manager) show(manager->testDrivePoints, false);
     if (level) show(level->Game_Elements.GarageButton, false);
+    if (RandomCarManager* offer = RandomCarManager::Instance.get()) {
+      offer->DisableRandomJeepsButton();
+    }
   }
   if (level && missionStartPoint) {
     if (PlayerManager* players = PlayerManager::Instance.get()) {

@@ -134,6 +134,14 @@ TEST(SessionTest, TheOpenWorldPaysATimeTrialAndSellsAFullTank) {
   EXPECT_EQ(record["Coins"], 300);
 }
 
+TEST(SessionTest, TheGaragesAndTheOfferPutThePlayerInAnotherVehicle) {
+  engine::test_support::TempFolder folder;
+  Session session = runSession(folder.path() / "data", "garage.txt");
+  ASSERT_EQ(session.exitCode, 0) << session.err;
+  const auto record = nlohmann::json::parse(session.out);
+  EXPECT_EQ(record["CurrentPlayer"], 8) << "the offered vehicle is the saved one";
+}
+
 // Twenty minutes of a new player's play (menus, five levels with a pause, a
 // restart and a lost run, idle time in the menus): no two interstitials come
 // closer than the bundled capping time, and they stay few.

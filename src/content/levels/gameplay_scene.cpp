@@ -10,6 +10,7 @@
 #include "content/levels/level_parts.h"
 #include "content/levels/stunt_countdown.h"
 #include "content/menus/showroom_vehicle.h"
+#include "content/openworld/garage_objects.h"
 #include "content/stunt/stunt_levels.h"
 #include "content/ui_builder.h"
 #include "effects/auto_type.h"
@@ -307,10 +308,9 @@ GameplayContent::GameplayContent(const std::filesystem::path& assetsDir)
     openWorldSpawns_.emplace_back(openGround.onSurface(spawn.position),
                                   Quat::euler(0, spawn.yaw, 0));
   }
-  const std::vector<kits::VehicleDefinition> definitions =
-      kits::loadVehicleDefinitions(assetsDir / "vehicles" / "vehicles.json");
-  for (std::size_t index = 0; index < definitions.size(); ++index) {
-    const kits::VehicleDefinition& definition = definitions[index];
+  definitions_ = kits::loadVehicleDefinitions(assetsDir / "vehicles" / "vehicles.json");
+  for (std::size_t index = 0; index < definitions_.size(); ++index) {
+    const kits::VehicleDefinition& definition = definitions_[index];
     for (kits::VehicleMode mode : {kits::VehicleMode::Road, kits::VehicleMode::Stunt}) {
       templates_.push_back(kits::createVehicleTemplate(definition, mode));
       game::addGameplayParts(*templates_.back());
@@ -369,6 +369,7 @@ void buildGameplayScene(engine::Scene& scene, const GameplayContent& content) {
   buildSounds(scene, controller);
   buildStuntStart(scene, controller);
   buildGameplayHud(scene, controller);
+  buildGarageObjects(scene, controller, content.vehicleDefinitions());
   setObjective(controller, current.spec, content.levels());
 }
 

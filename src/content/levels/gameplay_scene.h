@@ -19,6 +19,8 @@
 //   StuntStartCanvas    the stunt levels' start countdown (StuntCountdown)
 //   StuntIntroCamera    the camera that circles the vehicle during it
 //   Canvas              the HUD (content::buildGameplayHud)
+//   RandomCarManager, Garage, GarageCanvas, GarageLoading
+//                       the open world's garage (content::buildGarageObjects)
 
 #include <array>
 #include <filesystem>
@@ -32,6 +34,7 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "gameplay/level_data.h"
+#include "kits/vehicle/vehicle_templates.h"
 
 namespace content {
 
@@ -68,6 +71,8 @@ class GameplayContent {
   // and the stunt vehicles.
   const std::vector<const engine::GameObject*>& vehicles() const { return vehicles_; }
   const std::vector<const engine::GameObject*>& stuntVehicles() const { return stuntVehicles_; }
+  // What each vehicle is, by vehicle index (the garage's models are built from it).
+  const std::vector<kits::VehicleDefinition>& vehicleDefinitions() const { return definitions_; }
   // The open world (its file, read once) and its spawn points in world metres.
   const OpenWorldSpec& openWorld() const { return openWorld_; }
   const std::vector<std::pair<engine::Vec3, engine::Quat>>& openWorldSpawns() const {
@@ -80,6 +85,7 @@ class GameplayContent {
   std::vector<std::unique_ptr<engine::GameObject>> templates_;
   std::vector<const engine::GameObject*> vehicles_;
   std::vector<const engine::GameObject*> stuntVehicles_;
+  std::vector<kits::VehicleDefinition> definitions_;
   OpenWorldSpec openWorld_;
   std::vector<std::pair<engine::Vec3, engine::Quat>> openWorldSpawns_;
 };

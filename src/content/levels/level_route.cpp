@@ -115,4 +115,17 @@ std::string playLevel(engine::Engine& engine, std::string_view mode, int level) 
   return {};
 }
 
+int vehicleInPlay() {
+  const game::VKT_GameController* level = game::VKT_GameController::instance.get();
+  const engine::GameObject* vehicle = level ? level->player.get() : nullptr;
+  if (!vehicle) return -1;
+  for (const auto* templates : {&level->openWorldPlayers, &level->allPlayers, &level->stuntPlayers}) {
+    for (std::size_t i = 0; i < templates->size(); ++i) {
+      const engine::GameObject* origin = (*templates)[i];
+      if (origin && vehicle->name() == origin->name() + "(Clone)") return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
 }  // namespace content

@@ -45,4 +45,9 @@ std::string driveRoute(engine::Engine& engine, const std::vector<double>& points
 // wrong, empty on success.
 std::string playLevel(engine::Engine& engine, std::string_view mode, int level);
 
+// The vehicle index (0-11) of the vehicle in play, or -1 when no vehicle is
+// in play (none spawned yet, or a swap under way): what a script's
+// "expect-vehicle" reads.
+int vehicleInPlay();
+
 }  // namespace content
