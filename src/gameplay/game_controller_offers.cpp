@@ -349,8 +349,8 @@ bool VKT_GameController::SwapPlayerVehicle(int index, engine::Vec3 position, eng
   return true;
 }
 
-engine::Routine VKT_GameController::PlayerSpawnDelay(int index,
-                                                     std::function<void(engine::GameObject&)> done) {
+engine::Routine VKT_GameController::PlayerSpawnDelay(
+    int index, std::function<void(engine::GameObject&)> done) {
   co_await engine::WaitSeconds{0.02};
   player = &engine().instantiate(*openWorldPlayers[index], spawnPos, spawnRot);
   rb = player->getComponent<engine::Rigidbody>();

@@ -20,7 +20,8 @@ void ObjectsToHandleWhenGoingToGarage::DisableObjectWhenGoingToGarage() {
   // The vehicle selection's room stands where the map is: the map and its
   // panels make way until the gameplay scene is loaded again.
   if (OpenWorld_GameplayManager* world = OpenWorld_GameplayManager::Instance.get()) {
-    for (const auto* object : {&world->parentEnvironment, &world->parentCanvas, &world->minimapCanvas}) {
+    for (const auto* object :
+         {&world->parentEnvironment, &world->parentCanvas, &world->minimapCanvas}) {
       VKT_GameController::show(*object, false);
     }
   }

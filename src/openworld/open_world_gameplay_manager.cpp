@@ -239,7 +239,9 @@ void OpenWorld_GameplayManager::HandleFuelWarningPanel(bool status) {
 }
 
 void OpenWorld_GameplayManager::HandleTestDriveByADPanel(bool status) {
-  if (VKT_GameController* level = controller()) show(level->Game_Elements.testDriveByADPanel, status);
+  if (VKT_GameController* level = controller()) {
+    show(level->Game_Elements.testDriveByADPanel, status);
+  }
 }
 
 void OpenWorld_GameplayManager::ShowADForTestDrive() {

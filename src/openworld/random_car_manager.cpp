@@ -49,7 +49,8 @@ void RandomCarManager::start() {
   }
   // A record that never went through the vehicle selection lists no
   // vehicles yet: the open world's own are the ones to offer.
-  if (const VKT_GameController* level = VKT_GameController::instance.get(); totalJeeps == 0 && level) {
+  if (const VKT_GameController* level = VKT_GameController::instance.get();
+      totalJeeps == 0 && level) {
     totalJeeps = static_cast<int>(level->openWorldPlayers.size());
   }
   if (isOpenWorld && canShowRandomJeeps) invoke("ShowRandomJeep", randomJeepTime);
@@ -110,9 +111,10 @@ void RandomCarManager::GetRandomJeepWithRewardedVideo() {
   if (const VKT_GameController* level = VKT_GameController::instance.get()) {
     currentJeepRCC = level->player;
   }
-  SwapVehicleInPlace(randomJeep, [self = engine::Ref<RandomCarManager>(this)](engine::GameObject& vehicle) {
-    if (RandomCarManager* offer = self.get()) offer->swapped(vehicle);
-  });
+  SwapVehicleInPlace(randomJeep,
+                     [self = engine::Ref<RandomCarManager>(this)](engine::GameObject& vehicle) {
+                       if (RandomCarManager* offer = self.get()) offer->swapped(vehicle);
+                     });
 }
 
 void RandomCarManager::swapped(engine::GameObject& vehicle) {

@@ -24,8 +24,8 @@ namespace game {
 
 class RandomCarManager : public engine::Behaviour<RandomCarManager> {
  public:
-  static constexpr float kHiddenSeconds = 3;     // between two offers
-  static constexpr float kNoVideoSeconds = 2;    // the no-video box stays
+  static constexpr float kHiddenSeconds = 3;   // between two offers
+  static constexpr float kNoVideoSeconds = 2;  // the no-video box stays
 
   // The offer of the running gameplay scene; set whenever one is enabled.
   static inline engine::Ref<RandomCarManager> Instance;
@@ -37,7 +37,7 @@ class RandomCarManager : public engine::Behaviour<RandomCarManager> {
   // The offered vehicle's name on the button, and the names by vehicle index.
   engine::Ref<engine::Text> RandomJeepName;
   std::vector<std::string> JeepNames;
-  float randomJeepTime = 60;  // seconds; the remote RandomJeepTime replaces it
+  float randomJeepTime = 60;       // seconds; the remote RandomJeepTime replaces it
   bool canShowRandomJeeps = true;  // the remote IsRewardedJeepsTopBtn replaces it
 
   // --- Run-time state ---

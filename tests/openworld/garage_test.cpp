@@ -81,13 +81,17 @@ TEST_F(GarageTest, ClosingWithAnotherVehicleSelectedPutsItTwoMetresAboveTheOldOn
   openGarage();
   garage->NextJeep();
   garage->DisableGarage();
-  ASSERT_TRUE(run.runUntil([&] { return run.controller().player.get() != nullptr &&
-                                        run.controller().player.get() != old.get(); },
-                           1));
+  ASSERT_TRUE(run.runUntil(
+      [&] {
+        return run.controller().player.get() != nullptr &&
+               run.controller().player.get() != old.get();
+      },
+      1));
   const engine::Transform& placed = run.controller().player->transform();
   EXPECT_LT((placed.position() - (at + engine::Vec3{0, 2, 0})).length(), 0.05f);
   const engine::Vec3 forward = placed.rotation() * engine::Vec3{0, 0, 1};
-  EXPECT_LT((forward - turned * engine::Vec3{0, 0, 1}).length(), 1e-3f) << "turned as the old one was";
+  EXPECT_LT((forward - turned * engine::Vec3{0, 0, 1}).length(), 1e-3f)
+      << "turned as the old one was";
   EXPECT_EQ(run.vehicle().name(), run.controller().openWorldPlayers[2]->name() + "(Clone)");
   run.run(0.3);
   EXPECT_FALSE(old) << "the old vehicle is destroyed";
@@ -131,8 +135,9 @@ TEST_F(GarageTest, SteppingWrapsRoundTheTwelveVehiclesAndChangesNothingElse) {
   };
   const engine::Ref<engine::GameObject> vehicle = run.controller().player;
   openGarage();
-  for (const Case& c : {Case{0, &GarageHandler::PreviousJeep, 11}, Case{11, &GarageHandler::NextJeep, 0},
-                        Case{4, &GarageHandler::NextJeep, 5}, Case{4, &GarageHandler::PreviousJeep, 3}}) {
+  for (const Case& c :
+       {Case{0, &GarageHandler::PreviousJeep, 11}, Case{11, &GarageHandler::NextJeep, 0},
+        Case{4, &GarageHandler::NextJeep, 5}, Case{4, &GarageHandler::PreviousJeep, 3}}) {
     garage->selectedJeepIndex = c.from;
     (garage->*c.step)();
     EXPECT_EQ(garage->selectedJeepIndex, c.to) << "from " << c.from;

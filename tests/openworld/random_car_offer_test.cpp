@@ -35,9 +35,7 @@ class RandomCarOffer : public GameplayTest {
   RandomCarManager& offer() { return *RandomCarManager::Instance; }
   bool offered() { return offer().RandomCarButton->activeSelf(); }
   // Runs until `seconds` after the gameplay scene started.
-  void runUntilSecond(double seconds) {
-    runFor(seconds - (engine->clock().time() - started));
-  }
+  void runUntilSecond(double seconds) { runFor(seconds - (engine->clock().time() - started)); }
   void open(CurrentMode mode) {
     ASSERT_NO_FATAL_FAILURE(startLevel(mode, 1, /*vehicle=*/3, /*waitUntilReady=*/false));
     started = engine->clock().time();

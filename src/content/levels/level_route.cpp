@@ -119,7 +119,8 @@ int vehicleInPlay() {
   const game::VKT_GameController* level = game::VKT_GameController::instance.get();
   const engine::GameObject* vehicle = level ? level->player.get() : nullptr;
   if (!vehicle) return -1;
-  for (const auto* templates : {&level->openWorldPlayers, &level->allPlayers, &level->stuntPlayers}) {
+  for (const auto* templates :
+       {&level->openWorldPlayers, &level->allPlayers, &level->stuntPlayers}) {
     for (std::size_t i = 0; i < templates->size(); ++i) {
       const engine::GameObject* origin = (*templates)[i];
       if (origin && vehicle->name() == origin->name() + "(Clone)") return static_cast<int>(i);

@@ -48,8 +48,8 @@ void buildOffer(engine::Scene& scene, game::VKT_GameController& controller,
   style::addImage(button, ui::kOffer);
   button.addComponent<engine::Button>().onClick.addPersistentListener(
       engine::Ref<engine::Component>(offer), "WatchVideoToGetRandomJeep");
-  offer.RandomJeepImage = &style::addImage(makePanel(button, "Picture", {0, 22}, {230, 90}),
-                                           {0, 0, 0, 0.25f}, false);
+  offer.RandomJeepImage =
+      &style::addImage(makePanel(button, "Picture", {0, 22}, {230, 90}), {0, 0, 0, 0.25f}, false);
   offer.RandomJeepName = &style::text(button, "Name", "", {0, 22}, {230, 60}, 34, ui::kDarkText);
   style::text(button, "Label", "Drive it (video)", {0, -46}, {230, 46}, 30, ui::kDarkText);
   offer.RandomCarButton = &button;
@@ -64,10 +64,14 @@ GameObject& buildRoom(GameObject& garage, GarageShowroom& showroom,
                       const std::vector<kits::VehicleDefinition>& vehicles) {
   GameObject& room = garage.createChild("GarageRoom");
   room.transform().setPosition(kGarageRoomPosition);
-  shape(room, "Floor", PrimitiveShape::Box, {40, 0.2f, 40}, {0, -0.1f, 0}, {0.22f, 0.23f, 0.26f, 1});
-  shape(room, "BackWall", PrimitiveShape::Box, {40, 12, 0.4f}, {0, 6, 12}, {0.16f, 0.18f, 0.22f, 1});
-  shape(room, "LeftWall", PrimitiveShape::Box, {0.4f, 12, 30}, {-14, 6, 0}, {0.18f, 0.2f, 0.24f, 1});
-  shape(room, "RightWall", PrimitiveShape::Box, {0.4f, 12, 30}, {14, 6, 0}, {0.18f, 0.2f, 0.24f, 1});
+  shape(room, "Floor", PrimitiveShape::Box, {40, 0.2f, 40}, {0, -0.1f, 0},
+        {0.22f, 0.23f, 0.26f, 1});
+  shape(room, "BackWall", PrimitiveShape::Box, {40, 12, 0.4f}, {0, 6, 12},
+        {0.16f, 0.18f, 0.22f, 1});
+  shape(room, "LeftWall", PrimitiveShape::Box, {0.4f, 12, 30}, {-14, 6, 0},
+        {0.18f, 0.2f, 0.24f, 1});
+  shape(room, "RightWall", PrimitiveShape::Box, {0.4f, 12, 30}, {14, 6, 0},
+        {0.18f, 0.2f, 0.24f, 1});
   shape(room, "Ceiling", PrimitiveShape::Box, {40, 0.4f, 40}, {0, 9, 0}, {0.12f, 0.13f, 0.16f, 1});
   for (int i = 0; i < 4; ++i) {
     shape(room, "LightStrip", PrimitiveShape::Box, {5, 0.15f, 0.1f},
@@ -105,9 +109,9 @@ GameObject& buildGarageCanvas(engine::Scene& scene, game::GarageHandler& garage,
   GameObject& bar = makePanel(canvas, "TopBar", {0, 490}, {1920, 100});
   style::addImage(bar, ui::kBar);
   style::text(bar, "Title", "GARAGE", {-600, 0}, {600, 90}, 52);
-  style::text(bar, "Hint", "Pick the vehicle to drive", {300, 0}, {1000, 70}, 34,
-              ui::kMuted);
-  showroom.nameText = &style::text(canvas, "VehicleName", "", {0, -180}, {900, 90}, 60, ui::kGoldText);
+  style::text(bar, "Hint", "Pick the vehicle to drive", {300, 0}, {1000, 70}, 34, ui::kMuted);
+  showroom.nameText =
+      &style::text(canvas, "VehicleName", "", {0, -180}, {900, 90}, 60, ui::kGoldText);
   style::button(canvas, "PreviousBtn", "<", {-780, 0}, {150, 150}, garage, "PreviousJeep",
                 ui::kSecondary);
   style::button(canvas, "NextBtn", ">", {780, 0}, {150, 150}, garage, "NextJeep", ui::kSecondary);
@@ -161,8 +165,8 @@ void buildGarageObjects(engine::Scene& scene, game::VKT_GameController& controll
   garage.Loading = &buildLoading(scene);
   // The drive's interface makes way for the garage's.
   for (const char* path : {"HUD", "Controls", "Buttons"}) {
-    if (GameObject* hud = controller.Game_Elements.hud ? controller.Game_Elements.hud->parent()
-                                                       : nullptr) {
+    if (GameObject* hud =
+            controller.Game_Elements.hud ? controller.Game_Elements.hud->parent() : nullptr) {
       if (GameObject* part = hud->findChild(path)) {
         garage.ObjectsToDisableInOrder.emplace_back(*part);
         garage.ObjectsToEnableInOrder.emplace_back(*part);
@@ -177,7 +181,8 @@ void buildGarageObjects(engine::Scene& scene, game::VKT_GameController& controll
   auto& trip = garageButton->addComponent<game::ObjectsToHandleWhenGoingToGarage>();
   trip.RCCCanvas = controller.Controlls;
   trip.alsoHidden = garage.ObjectsToDisableInOrder;
-  if (kits::ChaseCamera* camera = controller.MainCamera.get()) trip.RCCCamera = &camera->gameObject();
+  if (kits::ChaseCamera* camera = controller.MainCamera.get())
+    trip.RCCCamera = &camera->gameObject();
   if (auto* button = garageButton->getComponent<engine::Button>()) {
     style::alsoCall(*button, trip, "DisableObjectWhenGoingToGarage");
   }
