@@ -54,7 +54,9 @@ TEST_F(RandomCarOffer, ShowsAfterTheRemoteTimeStaysAsLongAndComesBackThreeSecond
                           Moment{60.5, false}, Moment{62.5, false}, Moment{63.5, true}}) {
     runUntilSecond(m.second);
     EXPECT_EQ(offered(), m.shown) << "at " << m.second << " s";
-    if (m.shown) EXPECT_NE(offer().randomJeep, offer().currentJeepIndex) << "never the one in use";
+    if (m.shown) {
+      EXPECT_NE(offer().randomJeep, offer().currentJeepIndex) << "never the one in use";
+    }
   }
   EXPECT_EQ(offer().randomJeepTime, 30) << "the remote value replaced the scene's";
 }
