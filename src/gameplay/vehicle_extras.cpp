@@ -403,6 +403,26 @@ void addTrolley(GameObject& vehicle, engine::Rigidbody& vehicleBody) {
   vehicle.addComponent<Trolly>()._Trolly = trolley;
 }
 
+// The template's "Effects" (kits/vehicle/vehicle_templates.h) on its CarHandler.
+void wireEffects(GameObject& vehicle, CarHandler& car) {
+  GameObject* effects = vehicle.findChild("Effects");
+  if (!effects) {
+    engine::log::warning("vehicle template '" + vehicle.name() +
+                         "' has no \"Effects\" child; it shows no spray or crash effects");
+    return;
+  }
+  car.waterParticals = effects->findChild("WaterParticles");
+  car.mudParticals = effects->findChild("MudParticles");
+  GameObject* mud = car.mudParticals.get();
+  for (int i = 0; GameObject* splash = mud ? mud->findChild("MudSplash" + std::to_string(i)) : nullptr;
+       ++i) {
+    car.mudSplashes.emplace_back(*splash);
+  }
+  for (int i = 0; GameObject* hit = effects->findChild("Hit" + std::to_string(i)); ++i) {
+    car.hitingParticles.emplace_back(*hit);
+  }
+}
+
 }  // namespace
 
 void addGameplayParts(GameObject& vehicle) {
@@ -418,7 +438,7 @@ void addGameplayParts(GameObject& vehicle) {
                          "' has no rigid body on its root; it gets no trolley");
   }
   vehicle.addComponent<PlayerMagnetInstance>();
-  vehicle.addComponent<CarHandler>();
+  wireEffects(vehicle, vehicle.addComponent<CarHandler>());
   if (GameObject* lights = vehicle.findChild("BrakeLights")) {
     lights->addComponent<BrakeLightEnableDisable>();
   } else {

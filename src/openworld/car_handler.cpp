@@ -9,17 +9,6 @@
 
 namespace game {
 
-namespace {
-
-engine::GameObject* effect(engine::GameObject& vehicle, std::string_view name) {
-  engine::GameObject* effects = vehicle.findChild("Effects");
-  return effects ? effects->findChild(name) : nullptr;
-}
-
-}  // namespace
-
-CarHandler::CarHandler() { registerOperation("HideHitParticles", &CarHandler::HideHitParticles); }
-
 kits::VehicleController* CarHandler::vehicle() const {
   return gameObject().getComponent<kits::VehicleController>();
 }
@@ -36,12 +25,19 @@ void CarHandler::onEnable() {
 }
 
 void CarHandler::start() {
+  carControllerV3 = vehicle();
   if (!GameManager::Instance().resetCarFuel) return;
-  if (kits::VehicleController* drive = vehicle()) drive->fuelTank = GameManager::Instance().carFuelLeft;
+  if (kits::VehicleController* drive = vehicle())
+    drive->fuelTank = GameManager::Instance().carFuelLeft;
   GameManager::Instance().resetCarFuel = false;
 }
 
 void CarHandler::update() {
+  monitorFuel();
+  followMud();
+}
+
+void CarHandler::monitorFuel() {
   OpenWorld_GameplayManager* manager = OpenWorld_GameplayManager::Instance.get();
   kits::VehicleController* drive = vehicle();
   if (!manager || !drive || !drive->useFuelConsumption || !inPlay()) return;
@@ -87,26 +83,41 @@ void CarHandler::GiveLittleFuel() {
   IsFreeFuel = false;
 }
 
+void CarHandler::followMud() {
+  const engine::GameObject* mud = mudParticals.get();
+  if (!mud || !mud->activeSelf() || mudSplashes.empty()) return;
+  const kits::VehicleController* drive = carControllerV3.get();
+  const bool moving = drive && drive->speed > kSplashSpeed;
+  for (const auto& splash : mudSplashes) {
+    if (engine::GameObject* s = splash.get(); s && s->activeSelf() != moving) s->setActive(moving);
+  }
+}
+
 void CarHandler::HideWaterAndMud() {
-  for (const char* name : {"WaterParticles", "MudParticles"}) {
-    if (engine::GameObject* spray = effect(gameObject(), name)) spray->setActive(false);
+  for (const auto* spray : {&waterParticals, &mudParticals}) {
+    if (engine::GameObject* object = spray->get()) object->setActive(false);
   }
 }
 
-void CarHandler::ShowHitParticle() {
-  const int index = engine().random().range(0, kHitParticles);
-  if (engine::GameObject* hit = effect(gameObject(), "Hit" + std::to_string(index))) {
-    hit->setActive(true);
-  }
-  invoke("HideHitParticles", kHitSeconds);
+void CarHandler::PlayHitParticals() {
+  if (hitingParticles.empty()) return;
+  const int index = engine().random().range(0, static_cast<int>(hitingParticles.size()));
+  const engine::Ref<engine::GameObject>& hit = hitingParticles[static_cast<std::size_t>(index)];
+  if (!hit) return;
+  hit->setActive(true);
+  startRoutine(hideAfterHit(hit));
 }
 
-void CarHandler::HideHitParticles() {
-  for (int i = 0; i < kHitParticles; ++i) {
-    if (engine::GameObject* hit = effect(gameObject(), "Hit" + std::to_string(i))) {
-      hit->setActive(false);
-    }
+engine::Routine CarHandler::hideAfterHit(engine::Ref<engine::GameObject> effect) {
+  co_await engine::WaitRealtime{kHitSeconds};
+  if (engine::GameObject* object = effect.get(); object && object->activeSelf()) {
+    object->setActive(false);
   }
+}
+
+void CarHandler::HandleCarSound(bool status) {
+  if (!AllAudioClips) AllAudioClips = gameObject().findChild(kAudioChild);
+  if (engine::GameObject* sounds = AllAudioClips.get()) sounds->setActive(status);
 }
 
 }  // namespace game

@@ -25,7 +25,7 @@ void MissionFailTrigger::fail(bool hit) {
   if (!manager || manager->isMissionOver) return;
   if (hit) {
     if (engine::GameObject* car = m_PlayerCarV3.get()) {
-      if (CarHandler* handler = car->getComponent<CarHandler>()) handler->ShowHitParticle();
+      if (CarHandler* handler = car->getComponent<CarHandler>()) handler->PlayHitParticals();
     }
   }
   manager->ChallangeFailed();
