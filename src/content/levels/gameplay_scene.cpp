@@ -26,6 +26,7 @@
 #include "kits/vehicle/chase_camera.h"
 #include "kits/vehicle/vehicle_templates.h"
 #include "menus/color_customize.h"
+#include "openworld/adjust_lights_for_open_world.h"
 #include "state/game_manager.h"
 #include "state/save_data.h"
 
@@ -129,6 +130,16 @@ void buildWeather(engine::Scene& scene, game::VKT_GameController& controller) {
   rainLight.intensity = 0.6f;
   dull.setActive(false);
   controller.RainyDirectionalLight = &dull;
+
+  // The valley's own sun: lower and warmer, an afternoon over the hills.
+  GameObject& valleySun = scene.createObject("OpenWorldDirectionalLight");
+  valleySun.transform().setRotation(Quat::euler(40, -15, 0));
+  auto& valleyLight = valleySun.addComponent<engine::Light>();
+  valleyLight.color = {1, 0.9f, 0.76f, 1};
+  valleyLight.intensity = 1.15f;
+  auto& lights = scene.createObject("ModeLights").addComponent<game::AdjustLightsForOpenWorld>();
+  lights.assetsForOpenWorld = {engine::Ref<GameObject>(valleySun)};
+  lights.assetsForOtherModes = {engine::Ref<GameObject>(sun)};
 
   // Dark clouds high over the level, with a bolt under one of them.
   GameObject& thunder = scene.createObject("ThunderEffect");

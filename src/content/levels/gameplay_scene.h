@@ -15,6 +15,8 @@
 //   MainCamera          Camera, ChaseCamera, AudioListener; Rain and WindParticle
 //                       ride along under it (they follow the view)
 //   DirectionalLight, RainyDirectionalLight, ThunderEffect   the weather
+//   OpenWorldDirectionalLight, ModeLights   the open world's own sun, and the
+//                       AdjustLightsForOpenWorld that picks the sun by mode
 //   SFXController       the music loops and sounds
 //   StuntStartCanvas    the stunt levels' start countdown (StuntCountdown)
 //   StuntIntroCamera    the camera that circles the vehicle during it
