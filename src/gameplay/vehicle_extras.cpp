@@ -16,6 +16,7 @@
 #include "gameplay/reposition_all.h"
 #include "gameplay/trolly.h"
 #include "kits/vehicle/vehicle_controller.h"
+#include "openworld/car_cam_change_angle.h"
 #include "openworld/car_handler.h"
 
 namespace game {
@@ -423,6 +424,17 @@ void wireEffects(GameObject& vehicle, CarHandler& car) {
   }
 }
 
+// Where the camera films a jump from: beside the vehicle, a little ahead;
+// among the vehicle's effects, so the children the game counts stay as they are.
+void addJumpCamera(GameObject& vehicle) {
+  constexpr engine::Vec3 kAnchor{6, 2.2f, 3};
+  GameObject* effects = vehicle.findChild("Effects");
+  GameObject& anchor = (effects ? *effects : vehicle).createChild("JumpCamAngle");
+  anchor.transform().setLocalPosition(kAnchor);
+  anchor.transform().setLocalRotation(engine::Quat::lookRotation((-kAnchor).normalized()));
+  vehicle.addComponent<CarCamChangeAngle>().cam_Angle_Jump = anchor;
+}
+
 }  // namespace
 
 void addGameplayParts(GameObject& vehicle) {
@@ -439,6 +451,7 @@ void addGameplayParts(GameObject& vehicle) {
   }
   vehicle.addComponent<PlayerMagnetInstance>();
   wireEffects(vehicle, vehicle.addComponent<CarHandler>());
+  addJumpCamera(vehicle);
   if (GameObject* lights = vehicle.findChild("BrakeLights")) {
     lights->addComponent<BrakeLightEnableDisable>();
   } else {

@@ -9,7 +9,9 @@
 //   - a tow bar look, "Body/TowBar", from the body's rear to the ball;
 //   - Trolly on the root (its _Trolly is the trolley);
 //   - PlayerMagnetInstance on the root and BrakeLightEnableDisable on the
-//     "BrakeLights" child.
+//     "BrakeLights" child;
+//   - CarHandler on the root, given the kit's effects, and CarCamChangeAngle
+//     with its camera anchor "Effects/JumpCamAngle".
 //
 // The trolley's object carries its Rigidbody (kTrolleyMass), the BallJoint to
 // the vehicle's body, a TrollyAxle and the TrollyPropsHandler. Being the

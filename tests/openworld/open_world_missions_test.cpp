@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/openworld/open_world_file.h"
+#include "openworld/car_cam_change_angle.h"
 #include "openworld/open_world_fixture.h"
 
 namespace game {
@@ -15,6 +18,7 @@ using test::OpenWorldRun;
 struct MissionCase {
   std::string name;
   OpenWorldMissionType kind;
+  bool jumps;  // it has jump ramps
 };
 
 std::vector<MissionCase> mapMissions() {
@@ -22,7 +26,9 @@ std::vector<MissionCase> mapMissions() {
       content::GameplayContent::get(content::assetsDir()).openWorld();
   std::vector<MissionCase> cases;
   for (const auto& m : world.missions) {
-    if (m.kind != OpenWorldMissionType::Racing_Challange) cases.push_back({m.name, m.kind});
+    const bool jumps = std::any_of(m.content.props.begin(), m.content.props.end(),
+                                   [](const content::PropSpec& prop) { return prop.jump; });
+    if (m.kind != OpenWorldMissionType::Racing_Challange) cases.push_back({m.name, m.kind, jumps});
   }
   return cases;
 }
@@ -46,8 +52,12 @@ TEST_P(OpenWorldMissionTest, TheAutopilotFinishesItFromTheOfferToTheReward) {
   float timeLeftAtEnd = -1;
   auto* minimap = manager.minimapCanvas->getComponent<engine::Canvas>();
   bool minimapShown = false;
+  bool filmedAJump = false;
   const bool rewarded = run.runUntil(
       [&] { return manager.missionCompletedPanel->activeSelf(); }, 120, [&] {
+        if (auto* view = run.vehicle().getComponent<CarCamChangeAngle>(); view && view->JumpFlag) {
+          filmedAJump = true;
+        }
         if (manager.isMissionOver && timeLeftAtEnd < 0) timeLeftAtEnd = manager.timeRemaining;
         if (manager.isMissionStarted && !manager.isMissionOver) {
           minimapShown = minimapShown || minimap->enabled();
@@ -62,6 +72,9 @@ TEST_P(OpenWorldMissionTest, TheAutopilotFinishesItFromTheOfferToTheReward) {
     EXPECT_GT(timeLeftAtEnd, 0) << "the time trial ended after its time";
   }
   EXPECT_EQ(minimapShown, !mission->hideMinimap) << "the corner map during the mission";
+  EXPECT_EQ(filmedAJump, c.jumps) << "the jump view over the mission's ramps";
+  EXPECT_FALSE(run.vehicle().getComponent<CarCamChangeAngle>()->JumpFlag) << "every jump ended";
+  EXPECT_DOUBLE_EQ(run.engine().timeScale(), 1);
   // Back where the challenge began, the mission over, the map back.
   ASSERT_TRUE(run.runUntil([&] { return manager.reActivateTriggerNow; }, 15));
   EXPECT_TRUE(minimap->enabled());

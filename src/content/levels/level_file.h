@@ -89,6 +89,7 @@ struct PropSpec {
   float yaw = 0;
   std::optional<engine::Color> color;  // the kind's own colour when absent
   bool hurdle = false;                 // touching it loses the level (cones, parked cars)
+  bool jump = false;  // a ramp whose flight the jump camera films (content::kJumpZones)
 };
 
 struct PoseSpec {

@@ -40,6 +40,21 @@ engine::GameObject& look(engine::GameObject& parent, std::string name, engine::P
 engine::MeshRenderer& lookOn(engine::GameObject& object, engine::PrimitiveShape shape,
                              engine::Vec3 size, engine::Color color, const std::string& material);
 
+// The zones round a jump ramp (`"jump": true`), in metres from its lip along
+// the ramp: "Start_Jump" over the last startDepth of it, startHeight above
+// its top; "End_Jump" from endFrom to endTo past the lip, endHeight up from
+// the ground and endWiden wider than the ramp, which a vehicle reaches as
+// it comes down.
+struct JumpZones {
+  float startDepth = 1.5f;
+  float startHeight = 3;
+  float endFrom = 5;
+  float endTo = 40;
+  float endHeight = 1.2f;
+  float endWiden = 6;
+};
+inline constexpr JumpZones kJumpZones{};
+
 // Root "Props": every prop of the level (hurdles among them).
 engine::GameObject& buildProps(engine::Scene& scene, const LevelSpec& level,
                                const LevelGround& ground);

@@ -86,10 +86,30 @@ void buildBox(GameObject& object, const PropSpec& prop) {
   lookOn(object, PrimitiveShape::Box, prop.size, prop.color.value_or(palette::kRockDark), "Block");
 }
 
+// A trigger box tagged `tag`, from `fromZ` to `toZ` along the ramp and
+// `height` up from its foot.
+void jumpZone(GameObject& ramp, const char* name, const char* tag, float width, float fromZ,
+              float toZ, float height) {
+  GameObject& zone = ramp.createChild(name);
+  zone.setTag(tag);
+  zone.transform().setLocalPosition({0, height / 2, (fromZ + toZ) / 2});
+  auto& box = zone.addComponent<engine::BoxCollider>();
+  box.setTrigger(true);
+  box.setSize({width, height, toZ - fromZ});
+}
+
 void buildRamp(GameObject& object, const PropSpec& prop) {
   object.setTag("Road");
   addRampCollider(object, prop.size);
   lookOn(object, PrimitiveShape::Ramp, prop.size, prop.color.value_or(palette::kWood), "Ramp");
+  if (!prop.jump) return;
+  // The flight starts over the lip and ends near the ground past it.
+  const float lip = prop.size.z / 2;
+  const JumpZones& z = kJumpZones;
+  jumpZone(object, "JumpStart", "Start_Jump", prop.size.x, lip - z.startDepth, lip,
+           prop.size.y + z.startHeight);
+  jumpZone(object, "JumpEnd", "End_Jump", prop.size.x + z.endWiden, lip + z.endFrom, lip + z.endTo,
+           z.endHeight);
 }
 
 void buildRock(GameObject& object, const PropSpec& prop) {

@@ -283,7 +283,7 @@ bool readSize(Reader& read, const Json& entry, const std::string& path, Vec3& si
 
 void readProps(Reader& read, const Json& root, LevelSpec& level) {
   read.eachObject(root, "", "props", false, [&](const Json& entry, const std::string& path) {
-    read.onlyKnown(entry, path, {"kind", "position", "size", "yaw", "color", "hurdle"});
+    read.onlyKnown(entry, path, {"kind", "position", "size", "yaw", "color", "hurdle", "jump"});
     PropSpec prop;
     if (!read.name(entry, path, "kind", prop.kind, kPropNames, true)) {
       read.drop(path, "has no usable kind");
@@ -300,6 +300,7 @@ void readProps(Reader& read, const Json& root, LevelSpec& level) {
     read.color(entry, path, prop.color);
     prop.hurdle = prop.kind == PropKind::Cone || prop.kind == PropKind::ParkedCar;
     read.flag(entry, path, "hurdle", prop.hurdle, false);
+    if (prop.kind == PropKind::Ramp) read.flag(entry, path, "jump", prop.jump, false);
     level.props.push_back(prop);
   });
 }

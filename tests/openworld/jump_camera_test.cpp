@@ -1,0 +1,122 @@
+// The jump and spin-roll views (CarCamChangeAngle) on a vehicle built as the
+// game builds its templates, driven into zones with the designed tags: the
+// time scale, the chase camera handing over and back, the vehicle held level
+// in flight, and the camera closing on its anchor while it looks at the car.
+
+#include <memory>
+
+#include "engine/physics/rigidbody.h"
+#include "gameplay/trigger_fixture.h"
+#include "gameplay/vehicle_extras.h"
+#include "openworld/car_cam_change_angle.h"
+
+namespace game {
+namespace {
+
+using engine::RigidbodyConstraints;
+using engine::Vec3;
+
+class JumpCameraTest : public trigger_test::TriggerTest {
+ protected:
+  JumpCameraTest() {
+    makeGround();
+    template_ = kits::createVehicleTemplate(kits::builtInVehicle(0), kits::VehicleMode::Road);
+    addGameplayParts(*template_);
+    car_ = &engine.instantiate(*template_, kAway, engine::Quat::identity());
+    level->player = car_;
+    run(1.0);
+  }
+  ~JumpCameraTest() override {
+    engine.setTimeScale(1);
+    if (car_) engine.destroy(*car_);
+    engine.tick(0.02);
+  }
+
+  // A zone tagged `tag` at `at`; a spin-roll zone gets its anchor as first child.
+  engine::GameObject& zone(const char* tag, Vec3 at) {
+    engine::GameObject& object = engine.createObject(tag);
+    object.setTag(tag);
+    object.transform().setPosition(at);
+    auto& box = object.addComponent<engine::BoxCollider>();
+    box.setTrigger(true);
+    box.setSize({8, 4, 4});
+    object.createChild("Anchor").transform().setLocalPosition({0, 8, -12});
+    return object;
+  }
+  CarCamChangeAngle& view() { return *car_->getComponent<CarCamChangeAngle>(); }
+  kits::ChaseCamera& chase() { return *level->MainCamera; }
+  engine::Transform& camera() { return level->MainCamera->gameObject().transform(); }
+  RigidbodyConstraints constraints() {
+    return car_->getComponent<engine::Rigidbody>()->constraints();
+  }
+  // The camera looks at the vehicle.
+  bool looksAtCar() {
+    const Vec3 toCar = (car_->transform().position() - camera().position()).normalized();
+    return Vec3::dot(camera().rotation() * Vec3{0, 0, 1}, toCar) > 0.999f;
+  }
+
+  std::unique_ptr<engine::GameObject> template_;
+  engine::GameObject* car_ = nullptr;
+};
+
+TEST_F(JumpCameraTest, AJumpSlowsTheGameHoldsTheCarLevelAndFilmsItFromItsAnchor) {
+  const Vec3 ground = car_->transform().position();
+  zone("Start_Jump", {0, 1, 0});
+  zone("End_Jump", {0, 1, 40});
+  camera().setPosition(ground + Vec3{0, 30, -60});  // far from the anchor
+
+  driveTo(*car_, {0, ground.y, 0});
+  EXPECT_TRUE(view().JumpFlag);
+  EXPECT_FLOAT_EQ(static_cast<float>(engine.timeScale()), 0.6f);
+  EXPECT_FALSE(chase().enabled());
+  EXPECT_EQ(constraints(),
+            RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
+  const auto anchorDistance = [&] {
+    return (view().cam_Angle_Jump->transform().position() - camera().position()).length();
+  };
+  const float before = anchorDistance();
+  run(0.3);
+  EXPECT_LT(anchorDistance(), before) << "the camera closes on the anchor";
+  EXPECT_TRUE(looksAtCar());
+
+  // Leaving the start without reaching the end keeps the jump going.
+  driveTo(*car_, {0, ground.y, 20});
+  EXPECT_TRUE(view().JumpFlag);
+  EXPECT_FLOAT_EQ(static_cast<float>(engine.timeScale()), 0.6f);
+
+  driveTo(*car_, {0, ground.y, 40});
+  EXPECT_FALSE(view().JumpFlag);
+  EXPECT_FLOAT_EQ(static_cast<float>(engine.timeScale()), 1);
+  EXPECT_TRUE(chase().enabled());
+  EXPECT_EQ(constraints(), RigidbodyConstraints::None);
+}
+
+TEST_F(JumpCameraTest, ASpinRollRunsFastWhileInsideAndFilmsFromTheZonesAnchor) {
+  const Vec3 ground = car_->transform().position();
+  engine::GameObject& roll = zone("Start_SpinRoll", {0, 1, 0});
+  driveTo(*car_, {0, ground.y, 0});
+  EXPECT_TRUE(view().isSpinRoll);
+  EXPECT_FLOAT_EQ(static_cast<float>(engine.timeScale()), 1.5f);
+  EXPECT_FALSE(chase().enabled());
+  EXPECT_EQ(view().m_rollerZoneCam.get(), &roll.child(0));
+  run(0.2);
+  EXPECT_TRUE(looksAtCar());
+
+  driveTo(*car_, {0, ground.y, 30});
+  EXPECT_FALSE(view().isSpinRoll);
+  EXPECT_FLOAT_EQ(static_cast<float>(engine.timeScale()), 1);
+  EXPECT_TRUE(chase().enabled());
+}
+
+TEST_F(JumpCameraTest, AVehicleThePlayerDoesNotDriveIgnoresTheZones) {
+  const Vec3 ground = car_->transform().position();
+  level->player = &engine.createObject("SomeOtherCar");
+  zone("Start_Jump", {0, 1, 0});
+  driveTo(*car_, {0, ground.y, 0});
+  EXPECT_FALSE(view().JumpFlag);
+  EXPECT_FLOAT_EQ(static_cast<float>(engine.timeScale()), 1);
+  EXPECT_TRUE(chase().enabled());
+}
+
+}  // namespace
+}  // namespace game
