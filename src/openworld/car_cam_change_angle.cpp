@@ -73,6 +73,14 @@ void CarCamChangeAngle::onTriggerExit(engine::Collider& other) {
   setKitCamera(true);
 }
 
+void CarCamChangeAngle::EndView() {
+  if (!JumpFlag && !isSpinRoll) return;
+  JumpFlag = false;
+  isSpinRoll = false;
+  engine().setTimeScale(1);
+  setKitCamera(true);
+}
+
 void CarCamChangeAngle::lateUpdate() {
   if (JumpFlag) {
     if (const engine::GameObject* anchor = cam_Angle_Jump.get()) follow(*anchor);

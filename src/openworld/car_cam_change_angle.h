@@ -7,8 +7,8 @@
 // child). Each frame of either view the camera closes on its anchor (a share
 // of frame time x 3 of the way) and looks at the vehicle; the chase camera
 // takes over again when the view ends. A vehicle that leaves a jump without
-// its end zone stays slowed and level until a respawn or a mission's end
-// puts it right.
+// its end zone stays slowed and level until a respawn (EndView) puts it
+// right.
 
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -35,6 +35,10 @@ class CarCamChangeAngle : public engine::Behaviour<CarCamChangeAngle> {
   engine::Ref<engine::GameObject> m_rollerZoneCam;  // the current spin-roll zone's anchor
   bool JumpFlag = false;
   bool isSpinRoll = false;
+
+  // Ends a jump or spin-roll view at once (the vehicle was put somewhere
+  // else): the chase camera takes over and the game runs at its pace again.
+  void EndView();
 
   void start() override;
   void lateUpdate() override;

@@ -7,6 +7,7 @@
 #include "gameplay/vkt_game_controller.h"
 #include "kits/vehicle/chase_camera.h"
 #include "kits/vehicle/vehicle_controller.h"
+#include "openworld/car_cam_change_angle.h"
 #include "openworld/open_world_gameplay_manager.h"
 #include "state/game_manager.h"
 
@@ -65,6 +66,7 @@ void PlayerManager::ReSpawnPlayerCar(const engine::GameObject& spawnPoint) {
   player->transform().setRotation(spawnPoint.transform().rotation());
   if (kits::ChaseCamera* camera = level->MainCamera.get()) camera->setEnabled(true);
   if (engine::GameObject* car = currentPlayerCar.get()) {
+    if (auto* view = car->getComponent<CarCamChangeAngle>()) view->EndView();
     if (auto* vehicle = car->getComponent<kits::VehicleController>()) {
       vehicle->speed = 0;
       vehicle->engineRunning = true;

@@ -9,6 +9,7 @@
 #include "gameplay/trigger_fixture.h"
 #include "gameplay/vehicle_extras.h"
 #include "openworld/car_cam_change_angle.h"
+#include "openworld/open_world_fixture.h"
 
 namespace game {
 namespace {
@@ -116,6 +117,31 @@ TEST_F(JumpCameraTest, AVehicleThePlayerDoesNotDriveIgnoresTheZones) {
   EXPECT_FALSE(view().JumpFlag);
   EXPECT_FLOAT_EQ(static_cast<float>(engine.timeScale()), 1);
   EXPECT_TRUE(chase().enabled());
+}
+
+// In the open world a vehicle put back mid-jump (a reset, a mission's
+// restart) drives on under the chase camera at the game's own pace.
+TEST(JumpCameraRespawnTest, ARespawnEndsAJumpThatNeverReachedItsEnd) {
+  test::OpenWorldRun run;
+  ASSERT_TRUE(run.start());
+  engine::GameObject& start = run.engine().createObject("Start_Jump");
+  start.setTag(CarCamChangeAngle::kStartJumpTag);
+  start.transform().setPosition(run.vehicle().transform().position());
+  auto& box = start.addComponent<engine::BoxCollider>();
+  box.setTrigger(true);
+  box.setSize({10, 6, 10});
+  run.run(0.2);
+  auto& view = *run.vehicle().getComponent<CarCamChangeAngle>();
+  ASSERT_TRUE(view.JumpFlag);
+  ASSERT_FALSE(run.controller().MainCamera->enabled());
+
+  run.engine().destroy(start);
+  PlayerManager::Instance->ReSpawnPlayerCar(*run.controller().openWorldSpawnPoints[0]);
+  EXPECT_FALSE(view.JumpFlag);
+  EXPECT_DOUBLE_EQ(run.engine().timeScale(), 1);
+  EXPECT_TRUE(run.controller().MainCamera->enabled());
+  EXPECT_EQ(run.vehicle().getComponent<engine::Rigidbody>()->constraints(),
+            RigidbodyConstraints::None);
 }
 
 }  // namespace
