@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "content/levels/gameplay_scene.h"
 #include "content/levels/level_fixture.h"
@@ -251,9 +252,13 @@ TEST(LevelCoverageTest, TheDesignedLevelsUseEveryKindAndWeather) {
 }
 
 // A parking level ends in a marked bay: its small finish lies inside the bay's lines.
+// Every one of the thirty is designed, each with a name of its own.
 TEST(LevelCoverageTest, EveryParkingLevelFinishesInsideAMarkedBayWithObstacles) {
-  for (int n = 1; n <= kDesignedLevelsPerMode; ++n) {
+  std::set<std::string> names;
+  for (int n = 1; n <= kLevelsPerMode; ++n) {
     const LevelSpec& level = catalog().entry(CurrentMode::ParkingMode, n).spec;
+    EXPECT_FALSE(level.placeholder) << "parking level " << n << " is a practice track";
+    EXPECT_TRUE(names.insert(level.name).second) << level.name << " twice";
     int hurdles = 0;
     for (const PropSpec& p : level.props) hurdles += p.hurdle;
     EXPECT_GE(hurdles, 2) << level.name;
