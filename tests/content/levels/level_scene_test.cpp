@@ -15,6 +15,7 @@
 #include "content/levels/level_fixture.h"
 #include "content/levels/level_ground.h"
 #include "content/levels/level_route.h"
+#include "content/stunt/stunt_levels.h"
 #include "engine/animation.h"
 #include "engine/audio_listener.h"
 #include "engine/engine.h"
@@ -336,7 +337,7 @@ TEST(GameplaySceneTest, TheControllerCarriesEveryLevelAndItsSettings) {
     EXPECT_EQ(c.stuntPlayers[i]->getComponent<kits::VehicleController>()->currentMode,
               kits::VehicleMode::Stunt);
   }
-  EXPECT_EQ(c.StuntLevels.size(), 6u);
+  EXPECT_EQ(c.StuntLevels.size(), static_cast<std::size_t>(kStuntLevelCount));
   EXPECT_TRUE(c.StuntLevel.playerSpawnPoint);
   // The weather's objects and the sky they switch to: greyer and darker.
   EXPECT_TRUE(c.DirectionalLight->getComponent<engine::Light>());
