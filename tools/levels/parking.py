@@ -34,6 +34,7 @@ class Parking:
         self.cell = 4  # metres between the terrain's samples
         self.lines = []  # every road's line, kept clear of scenery
         self.points = []  # everything placed, for the terrain's extent
+        self.areas = []  # (middle, size, yaw) of buildings, blocks and water
 
     # --- Roads and the drive ---
 
@@ -89,6 +90,8 @@ class Parking:
             p["hurdle"] = hurdle
         self.level["props"].append(p)
         self.points.append(position)
+        if kind in ("building", "box", "water") and size is not None:
+            self.areas.append((position, size, yaw or 0))
 
     def trigger(self, kind, position, size=None, yaw=None, **extra):
         t = {"kind": kind, "position": list(position)}
@@ -187,6 +190,8 @@ class Parking:
                 continue
             if any(math.hypot(q[0] - x, q[2] - z) < 5 for q in self.points):
                 continue
+            if any(self.inside(p, area, 4) for area in self.areas):
+                continue
             s = rng.uniform(2.1, 3.9)
             self.level["props"].append({"kind": "tree", "position": [round(x, 2), 0, round(z, 2)],
                                         "size": [round(s, 2), round(s * 2.33, 2), round(s, 2)],
@@ -194,6 +199,16 @@ class Parking:
             placed += 1
         for b in buildings:
             self.prop("building", *b)
+
+    @staticmethod
+    def inside(p, area, margin):
+        (cx, _, cz), size, yaw = area
+        a = math.radians(yaw)
+        dx, dz = p[0] - cx, p[2] - cz
+        # Into the area's own frame: its x across, its z along.
+        lx = dx * math.cos(a) - dz * math.sin(a)
+        lz = dx * math.sin(a) + dz * math.cos(a)
+        return abs(lx) < size[0] / 2 + margin and abs(lz) < size[2] / 2 + margin
 
     def extent(self, margin):
         xs = [p[0] for p in self.points] + [0]
