@@ -1,6 +1,6 @@
-"""Shared helpers of the level design scripts: the road corner rounding the
-game uses, sampling and offsetting lines, and writing level files in the
-layout the shipped levels use (one entry a line)."""
+"""Helpers of the parking level scripts: the road corner rounding the game
+uses, sampling and offsetting lines, and writing level files in the layout
+the shipped levels use (one entry a line)."""
 
 import json
 import math
@@ -72,10 +72,6 @@ def side(point, yaw, offset, ahead=0.0):
     fx, fz = math.sin(y), math.cos(y)
     rx, rz = fz, -fx
     return [point[0] + rx * offset + fx * ahead, point[1], point[2] + rz * offset + fz * ahead]
-
-
-def heading(a, b):
-    return math.degrees(math.atan2(b[0] - a[0], b[2] - a[2]))
 
 
 def distance_to_line(p, line):
