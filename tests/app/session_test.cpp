@@ -139,7 +139,7 @@ TEST(SessionTest, TheGaragesAndTheOfferPutThePlayerInAnotherVehicle) {
   Session session = runSession(folder.path() / "data", "garage.txt");
   ASSERT_EQ(session.exitCode, 0) << session.err;
   const auto record = nlohmann::json::parse(session.out);
-  EXPECT_EQ(record["CurrentPlayer"], 8) << "the offered vehicle is the saved one";
+  EXPECT_EQ(record["players"][9]["Locked"], true) << "the vehicle tried for a video stays locked";
 }
 
 // Twenty minutes of a new player's play (menus, five levels with a pause, a
