@@ -242,6 +242,8 @@ class OpenWorld_GameplayManager : public engine::Behaviour<OpenWorld_GameplayMan
   void fadeOut(float seconds);
   void fadeIn(float seconds);
   void stopWaterLoop();
+  // The random-vehicle offer comes back once a transport challenge is over.
+  void resumeRandomCarOffer();
   void playOnce(bool completed);
   // Stops the vehicle where it is (kinematic, frozen, inactive), as the
   // respawns and restarts do first.

@@ -14,6 +14,7 @@
 #include "openworld/mission_handler.h"
 #include "openworld/open_world_gameplay_manager.h"
 #include "openworld/player_manager.h"
+#include "openworld/random_car_manager.h"
 #include "state/save_data.h"
 
 namespace game {
@@ -163,11 +164,18 @@ void OpenWorld_GameplayManager::WinScreenPanel() {
   stopWaterLoop();
 }
 
+void OpenWorld_GameplayManager::resumeRandomCarOffer() {
+  // A transport challenge suspended it (MissionHandler); it comes back as
+  // it does after a flag.
+  if (RandomCarManager* offer = RandomCarManager::Instance.get()) offer->EnableRandomJeepsButton();
+}
+
 void OpenWorld_GameplayManager::MissionCompleted() {
   isMissionOver = false;
   OpenWorldMissionType kind;
   if (currentKind(kind) && kind == OpenWorldMissionType::Transport_Challange) {
     show(testDrivePoints, true);
+    resumeRandomCarOffer();
   }
   playOnce(true);
   ShowAdOnMissionComplete();
@@ -318,7 +326,10 @@ engine::Routine OpenWorld_GameplayManager::QuitDealy() {
   co_await engine::WaitSeconds{0.5};
   show(RSGK_Assets, false);
   endRaceScripts();
-  if (transport) show(testDrivePoints, true);
+  if (transport) {
+    show(testDrivePoints, true);
+    resumeRandomCarOffer();
+  }
   co_await engine::WaitSeconds{0.1};
   show(missionCompletedPanel, false);
   show(missionFailedPanel, false);

@@ -9,6 +9,7 @@
 #include "openworld/garage_car.h"
 #include "openworld/garage_handler.h"
 #include "openworld/open_world_fixture.h"
+#include "openworld/random_car_manager.h"
 
 namespace game {
 namespace {
@@ -160,6 +161,30 @@ TEST_F(GarageTest, TheShowroomShowsTheSelectedModelAndPutsAHiddenOneBackOnTheFlo
   EXPECT_TRUE(showroom->models[2]->activeSelf());
   EXPECT_FLOAT_EQ(model.transform().position().y, GarageCar::kFloorHeight);
   EXPECT_EQ(showroom->nameText->text, showroom->names[2]);
+}
+
+TEST(RandomCarOfferInTheOpenWorldTest, ATransportChallengeSuspendsTheOfferUntilItIsOver) {
+  OpenWorldRun run;
+  ASSERT_TRUE(run.start());
+  RandomCarManager& offer = *RandomCarManager::Instance;
+  offer.ShowRandomJeep();
+  ASSERT_TRUE(offer.RandomCarButton->activeSelf());
+  MissionHandler* transport = nullptr;
+  for (MissionHandler* m : run.missions()) {
+    if (m->missionType == OpenWorldMissionType::Transport_Challange) transport = m;
+  }
+  ASSERT_NE(transport, nullptr);
+  ASSERT_TRUE(run.acceptMission(*transport));
+  ASSERT_TRUE(run.runUntil([&] { return run.manager().isMissionStarted; }, 5));
+  EXPECT_FALSE(offer.RandomCarButton->activeSelf());
+  run.run(offer.randomJeepTime + 5);
+  EXPECT_FALSE(offer.RandomCarButton->activeSelf()) << "no offer while the load is towed";
+
+  run.manager().Quit_Mission();
+  ASSERT_TRUE(run.runUntil([&] { return !run.manager().isMissionStarted; }, 5));
+  EXPECT_TRUE(run.runUntil([&] { return offer.RandomCarButton->activeSelf(); },
+                           offer.randomJeepTime + 2))
+      << "offered again once the challenge is over";
 }
 
 }  // namespace
