@@ -8,7 +8,6 @@
 #include "content/levels/level_ground.h"
 #include "content/levels/level_palette.h"
 #include "content/levels/level_parts.h"
-#include "content/levels/stunt_countdown.h"
 #include "content/menus/showroom_vehicle.h"
 #include "content/openworld/garage_objects.h"
 #include "content/stunt/stunt_levels.h"
@@ -27,6 +26,7 @@
 #include "kits/vehicle/vehicle_templates.h"
 #include "menus/color_customize.h"
 #include "openworld/adjust_lights_for_open_world.h"
+#include "openworld/countdown_cameras.h"
 #include "state/game_manager.h"
 #include "state/save_data.h"
 
@@ -223,18 +223,38 @@ void buildSpawnPoints(engine::Scene& scene, game::VKT_GameController& controller
 
 void buildStuntStart(engine::Scene& scene, game::VKT_GameController& controller) {
   GameObject& canvas = makeCanvas(scene, "StuntStartCanvas", kGameplayHudSortingOrder - 1);
-  GameObject& start = makePanel(canvas, "StuntStartAnim", {0, 200}, {900, 200}, false);
-  engine::Text& steps = makeText(start, "Go", "3", {0, 0}, {900, 200}, 110);
-  steps.color = palette::kSignYellow;
-  GameObject& flyBy = scene.createObject("StuntIntroCamera");
-  auto& camera = flyBy.addComponent<engine::Camera>();
-  camera.fieldOfView = 55;
-  camera.farClipPlane = 800;
-  flyBy.setActive(false);
-  auto& countdown = start.addComponent<StuntCountdown>();
-  countdown.text = &steps;
-  countdown.flyBy = &flyBy;
-  controller.stuntStartAnim = &start;
+  GameObject& rig = scene.createObject("StuntStartAnim");
+  rig.setActive(false);
+  rig.addComponent<engine::AudioSource>();
+  auto& countdown = rig.addComponent<game::CountdownCameras>();
+  countdown.countDown = &rig;
+  // One text and sound a camera, and the final "GO!".
+  const char* steps[] = {"3", "2", "1", "GO!"};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    GameObject& step = makePanel(canvas, "Step" + std::to_string(i), {0, 200}, {900, 200}, false);
+    makeText(step, "Text", steps[i], {0, 0}, {900, 200}, 110).color = palette::kSignYellow;
+    countdown.countdownTexts.emplace_back(step);
+    const bool last = i + 1 == std::size(steps);
+    countdown.countdownaAudios.push_back(std::make_shared<const engine::AudioClip>(
+        engine::AudioClip{last ? "finish_go" : "countdown_step", last ? 1.2 : 0.4}));
+  }
+  // Three places round the start, in the vehicle's frame, each camera
+  // looking at the vehicle from its own.
+  const Vec3 offsets[] = {{-7, 1.8f, 9}, {-6, 2.6f, -9}, {-10, 1.1f, 1}};
+  const Vec3 target = kStuntSpawnPosition + Vec3{0, 0.6f, 0};
+  for (std::size_t i = 0; i < std::size(offsets); ++i) {
+    const Vec3 at = kStuntSpawnPosition + kStuntSpawnRotation * offsets[i];
+    countdown.stepPositions[i] = at;
+    GameObject& eye = rig.createChild("IntroCamera" + std::to_string(i));
+    eye.transform().setLocalRotation(
+        Quat::lookRotation((kStuntSpawnRotation.inverse() * (target - at)).normalized()));
+    auto& camera = eye.addComponent<engine::Camera>();
+    camera.fieldOfView = 50;
+    camera.farClipPlane = 800;
+    eye.setActive(false);
+    countdown._cameras.emplace_back(camera);
+  }
+  controller.stuntStartAnim = &rig;
 }
 
 // The HUD's objective notice types the level's own objective (career and

@@ -18,8 +18,9 @@
 //   OpenWorldDirectionalLight, ModeLights   the open world's own sun, and the
 //                       AdjustLightsForOpenWorld that picks the sun by mode
 //   SFXController       the music loops and sounds
-//   StuntStartCanvas    the stunt levels' start countdown (StuntCountdown)
-//   StuntIntroCamera    the camera that circles the vehicle during it
+//   StuntStartAnim      the stunt levels' intro: CountdownCameras with its
+//                       three cameras round the start
+//   StuntStartCanvas    the intro's texts, Step0..Step3 ("3", "2", "1", "GO!")
 //   Canvas              the HUD (content::buildGameplayHud)
 //   RandomCarManager, Garage, GarageCanvas, GarageLoading
 //                       the open world's garage (content::buildGarageObjects)

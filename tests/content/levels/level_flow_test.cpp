@@ -15,6 +15,7 @@
 #include "engine/ui.h"
 #include "gameplay/trigger_work.h"
 #include "menus/paint_table.h"
+#include "openworld/countdown_cameras.h"
 #include "state/save_data.h"
 
 namespace content {
@@ -45,9 +46,10 @@ TEST(LevelBuildListTest, LoadingAPositionBuildsItsLevel) {
     CurrentMode mode;
     int number;
     bool placeholder;
-  } cases[] = {{5, CurrentMode::CarrerMode, 1, false},   {35, CurrentMode::CargoMode, 1, false},
-               {94, CurrentMode::ParkingMode, 30, false}, {11, CurrentMode::CarrerMode, 7, true},
-               {41, CurrentMode::CargoMode, 7, true},    {90, CurrentMode::ParkingMode, 26, false}};
+  } cases[] = {
+      {5, CurrentMode::CarrerMode, 1, false},    {35, CurrentMode::CargoMode, 1, false},
+      {94, CurrentMode::ParkingMode, 30, false}, {11, CurrentMode::CarrerMode, 7, true},
+      {41, CurrentMode::CargoMode, 7, true},     {90, CurrentMode::ParkingMode, 26, false}};
   for (const auto& c : cases) {
     engine::Engine engine;
     registerScenes(engine, assetsDir());
@@ -221,38 +223,49 @@ TEST(LevelFlowTest, CareerAndCargoLevelsTypeTheirObjectiveWhileTheGameWaitsForOk
   }
 }
 
-TEST(LevelFlowTest, AStuntLevelCountsDownOnAFlyByCameraThenGivesTheChaseCameraBack) {
+TEST(LevelFlowTest, AStuntLevelCountsDownThroughItsIntroCamerasThenGivesTheDrivingViewBack) {
   test::LevelRun run;
   game::prefs::set(run.engine().prefs(), game::PrefKeys::Tutorial, 1);
   ASSERT_EQ(playLevel(run.engine(), "stunt", 2), "");
-  engine::GameObject* flyBy = nullptr;
-  engine::GameObject* start = nullptr;
+  engine::GameObject* rig = nullptr;
   ASSERT_TRUE(run.runUntil(
       [&] {
         auto* c = run.controller();
-        start = c ? c->stuntStartAnim.get() : nullptr;
-        return start && start->activeInHierarchy();
+        rig = c ? c->stuntStartAnim.get() : nullptr;
+        return rig && rig->activeInHierarchy();
       },
       15))
       << "the countdown starts";
-  flyBy = run.engine().findIncludingInactive("StuntIntroCamera");
-  ASSERT_NE(flyBy, nullptr);
   game::VKT_GameController& c = *run.controller();
-  const engine::Text& shown = *start->findChild("Go")->getComponent<engine::Text>();
-  EXPECT_EQ(shown.text, "3");
+  auto& intro = *rig->getComponent<game::CountdownCameras>();
+  ASSERT_EQ(intro._cameras.size(), 3u);
+  ASSERT_EQ(intro.countdownTexts.size(), 4u) << "one more text than cameras";
   EXPECT_FALSE(c.Game_Elements.hud->activeSelf()) << "stunt levels hide the HUD";
-  run.run(0.1);
-  EXPECT_EQ(c.levelRun().phase(), game::RunPhase::Countdown);
-  EXPECT_TRUE(flyBy->activeSelf()) << "something to look at while the chase camera is off";
-  EXPECT_FALSE(c.MainCamera->gameObject().activeSelf());
-  EXPECT_EQ(engine::Camera::main(run.engine()), flyBy->getComponent<engine::Camera>());
-
-  ASSERT_TRUE(run.runUntil([&] { return shown.text == "GO!"; }, 4));
-  EXPECT_FALSE(flyBy->activeSelf());
+  const engine::Vec3 vehicleAt = c.player->transform().position();
+  // With 3 cameras: texts 0, 1 and 2 for 2.5 s each through cameras 0, 1 and
+  // 2 at the three places, each looking at the vehicle.
+  for (std::size_t step = 0; step < 3; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    run.run(step == 0 ? 0.1 : game::CountdownCameras::kStepSeconds);
+    EXPECT_EQ(c.levelRun().phase(), game::RunPhase::Countdown);
+    EXPECT_FALSE(c.MainCamera->gameObject().activeSelf()) << "the driving view is off";
+    engine::Camera* shown = engine::Camera::main(run.engine());
+    ASSERT_EQ(shown, intro._cameras[step].get());
+    EXPECT_LT((rig->transform().position() - intro.stepPositions[step]).length(), 1e-3f);
+    const engine::Vec3 toVehicle = (vehicleAt - shown->transform().position()).normalized();
+    EXPECT_GT(engine::Vec3::dot(shown->transform().forward(), toVehicle), 0.95f);
+    for (std::size_t t = 0; t < 4; ++t) EXPECT_EQ(intro.countdownTexts[t]->activeSelf(), t == step);
+  }
+  // Then text 3 with the driving view for 2 s, and the HUD back.
+  run.run(game::CountdownCameras::kStepSeconds + 0.3);
+  EXPECT_TRUE(intro.countdownTexts[3]->activeSelf());
   EXPECT_TRUE(c.MainCamera->gameObject().activeSelf()) << "GO gives the driving view back";
-  ASSERT_TRUE(run.runUntil([&] { return !start->activeSelf(); }, 3));
+  EXPECT_EQ(engine::Camera::main(run.engine()),
+            c.MainCamera->gameObject().getComponent<engine::Camera>());
+  ASSERT_TRUE(run.runUntil([&] { return !rig->activeSelf(); }, 2.5));
   run.run(0.1);
-  EXPECT_FALSE(c.Game_Elements.hud->activeSelf()) << "and keep it hidden after the countdown";
+  for (const auto& text : intro.countdownTexts) EXPECT_FALSE(text->activeSelf());
+  EXPECT_TRUE(c.Game_Elements.hud->activeSelf()) << "the intro ends with the HUD";
   EXPECT_EQ(c.levelRun().phase(), game::RunPhase::Driving);
 }
 
