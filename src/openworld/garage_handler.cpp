@@ -2,9 +2,11 @@
 
 #include "ads/vkt_ads_manager.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "gameplay/vkt_game_controller.h"
 #include "openworld/open_world_gameplay_manager.h"
 #include "openworld/vehicle_swap_in_place.h"
+#include "state/current_mode.h"
 #include "state/game_manager.h"
 #include "state/save_data.h"
 
@@ -53,12 +55,24 @@ GarageHandler::GarageHandler() {
   registerOperation("EnableObjectsWhenGarageCloses", &C::EnableObjectsWhenGarageCloses);
 }
 
+void GarageHandler::start() {
+  if (!inOpenWorld()) show(openButton, false);
+}
+
+bool GarageHandler::inOpenWorld() {
+  return GameManager::Instance().currentmode == CurrentMode::OpenWorld;
+}
+
 int GarageHandler::vehicleCount() const {
   const SaveData* data = SaveData::Instance.get();
   return data && !data->players.empty() ? static_cast<int>(data->players.size()) : kVehicles;
 }
 
 void GarageHandler::EnableGarage() {
+  if (!inOpenWorld()) {
+    engine::log::warning("GarageHandler: the garage opens in the open world only");
+    return;
+  }
   if (open_) return;
   open_ = true;
   GameManager::Instance().isReturnedToGarageFromGameplay = true;

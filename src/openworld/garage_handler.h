@@ -30,6 +30,9 @@ class GarageHandler : public engine::Behaviour<GarageHandler> {
   std::vector<engine::Ref<engine::GameObject>> ObjectsToDisableInOrder;
   std::vector<engine::Ref<engine::GameObject>> ObjectsToEnableInOrder;
   std::vector<engine::Ref<engine::GameObject>> GarageObjects;
+  // The button that opens the garage: hidden outside the open world, where
+  // the garage refuses to open (no vehicle registry takes a new vehicle over).
+  engine::Ref<engine::GameObject> openButton;
 
   // --- Run-time state ---
   int currentJeepIndex = 0;   // the vehicle in use when the garage opened
@@ -37,6 +40,8 @@ class GarageHandler : public engine::Behaviour<GarageHandler> {
   engine::Ref<engine::GameObject> currentJeepRCC;
 
   GarageHandler();
+
+  void start() override;
 
   void EnableGarage();
   void DisableGarage();
@@ -57,6 +62,7 @@ class GarageHandler : public engine::Behaviour<GarageHandler> {
   engine::Routine CloseRoutine();
 
  private:
+  static bool inOpenWorld();
   void SpawnNewJeep();
   engine::Routine oneAFrame(std::vector<engine::Ref<engine::GameObject>> objects, bool active);
 

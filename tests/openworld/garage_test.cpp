@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/levels/level_fixture.h"
 #include "content/openworld/garage_objects.h"
 #include "openworld/garage_car.h"
 #include "openworld/garage_handler.h"
@@ -161,6 +162,21 @@ TEST_F(GarageTest, TheShowroomShowsTheSelectedModelAndPutsAHiddenOneBackOnTheFlo
   EXPECT_TRUE(showroom->models[2]->activeSelf());
   EXPECT_FLOAT_EQ(model.transform().position().y, GarageCar::kFloorHeight);
   EXPECT_EQ(showroom->nameText->text, showroom->names[2]);
+}
+
+TEST(GarageOutsideTheOpenWorldTest, ACareerLevelHasNoInSceneGarage) {
+  content::test::LevelRun run;
+  ASSERT_TRUE(run.start(CurrentMode::CarrerMode, 1));
+  auto handlers = run.engine().findObjectsOfType<GarageHandler>(true);
+  ASSERT_EQ(handlers.size(), 1u);
+  GarageHandler& garage = *handlers[0];
+  EXPECT_FALSE(garage.openButton->activeSelf());
+  const engine::Ref<engine::GameObject> vehicle = run.controller()->player;
+  garage.EnableGarage();
+  run.run(1);
+  EXPECT_FALSE(run.engine().findIncludingInactive("GarageCanvas")->activeSelf());
+  EXPECT_TRUE(vehicle->activeSelf());
+  EXPECT_FALSE(GameManager::Instance().isReturnedToGarageFromGameplay);
 }
 
 TEST(RandomCarOfferInTheOpenWorldTest, ATransportChallengeSuspendsTheOfferUntilItIsOver) {

@@ -176,8 +176,9 @@ void buildGarageObjects(engine::Scene& scene, game::VKT_GameController& controll
 
   GameObject* garageButton = controller.Game_Elements.GarageButton.get();
   if (!garageButton) return;
-  style::button(*garageButton, "Cars", "Try Cars", {240, 0}, {220, 90}, garage, "EnableGarage",
-                ui::kSecondary);
+  garage.openButton = &style::button(*garageButton, "Cars", "Try Cars", {240, 0}, {220, 90}, garage,
+                                     "EnableGarage", ui::kSecondary)
+                           .gameObject();
   auto& trip = garageButton->addComponent<game::ObjectsToHandleWhenGoingToGarage>();
   trip.RCCCanvas = controller.Controlls;
   trip.alsoHidden = garage.ObjectsToDisableInOrder;
