@@ -432,6 +432,9 @@ engine::Routine VKT_GameController::SpawnPlayer() {
 
   ModePart& part = modePart();
   const std::optional<SpawnPlace> place = part.spawnPlace();
+  // A garage visit ends with this spawn in every mode (the open world's
+  // place has used it), so a later drive never starts at a stale place.
+  GameManager::Instance().isReturnedToGarageFromGameplay = false;
   if (!place) co_return;
   const engine::GameObject* vehicleTemplate = chooseTemplate(part.vehicles(), part.vehiclesName());
   if (!vehicleTemplate) co_return;

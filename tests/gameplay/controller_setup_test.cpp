@@ -313,6 +313,23 @@ TEST_P(ControllerOpenWorldSpawn, TheVehicleStartsAtASpawnPointOrWhereTheGarageWa
   EXPECT_TRUE(engine::nearlyEqual(vehicle().transform().position(), controller().spawnPos));
 }
 
+// The garage button shows in every mode; a visit from a level ends with the
+// level's own spawn, so the next open world does not start at the old place.
+TEST_F(ControllerSetup, AGarageVisitFromALevelEndsWithItsSpawn) {
+  withOpenWorldScene = true;
+  ASSERT_NO_FATAL_FAILURE(startServices());
+  GameManager& state = GameManager::Instance();
+  state.isReturnedToGarageFromGameplay = true;
+  state.lastJeepPos = {30, 4, -12};
+  ASSERT_NO_FATAL_FAILURE(startLevel(CurrentMode::CarrerMode, 1));
+  EXPECT_FALSE(state.isReturnedToGarageFromGameplay);
+  ASSERT_NO_FATAL_FAILURE(startLevel(CurrentMode::OpenWorld, 1, 1, false));
+  ASSERT_TRUE(runUntil([this] { return ready(); }, 5));
+  const engine::Vec3 at = controller().spawnPos;
+  EXPECT_TRUE(engine::nearlyEqual(at, kOpenWorldSpawns[0]) ||
+              engine::nearlyEqual(at, kOpenWorldSpawns[1]));
+}
+
 INSTANTIATE_TEST_SUITE_P(Starts, ControllerOpenWorldSpawn,
                          ::testing::Values(OpenWorldSpawnCase{"SpawnPoint", false},
                                            OpenWorldSpawnCase{"BackFromGarage", true}),
