@@ -174,20 +174,6 @@ void WorldImpl::rebuildBody(BodyRecord& record, bool keepVelocity) {
     ++record.solidCount;
   }
   btCollisionShape* shape = compound.get();
-  // One solid collider on the body's own object, centred on the centre of
-  // mass: its shape is the body's, and contacts with it skip the compound.
-  record.ownShape = nullptr;
-  if (record.solidCount == 1 && body.centerOfMass() == Vec3{}) {
-    for (ColliderRecord* collider : record.colliders) {
-      if (collider->trigger || !collider->shape) continue;
-      if (&collider->collider->gameObject() == &body.gameObject() &&
-          collider->shapeOffset.getOrigin().isZero()) {
-        record.ownShape = collider;
-        shape = collider->shape.get();
-        compound.reset();
-      }
-    }
-  }
   if (record.solidCount == 0) {
     if (!record.placeholder)
       record.placeholder = std::make_unique<btSphereShape>(kPlaceholderRadius);
@@ -569,7 +555,6 @@ ColliderRecord* WorldImpl::colliderOf(const btCollisionObject* object, int child
     return static_cast<ColliderRecord*>(object->getUserPointer());
   }
   auto* body = static_cast<BodyRecord*>(object->getUserPointer());
-  if (body && body->ownShape) return body->ownShape;
   if (!body || body->solidCount == 0 || !body->compound) return nullptr;
   if (childIndex < 0 || childIndex >= body->compound->getNumChildShapes()) return nullptr;
   return static_cast<ColliderRecord*>(body->compound->getChildShape(childIndex)->getUserPointer());

@@ -95,8 +95,7 @@ struct BodyRecord {
   std::uint32_t id = 0;
   std::size_t index = 0;  // in WorldImpl::bodies_
   int depth = 0;          // parents above the object
-  std::unique_ptr<btCompoundShape> compound;  // null while ownShape stands alone
-  ColliderRecord* ownShape = nullptr;  // the one solid collider whose shape is the body's
+  std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btSphereShape> placeholder;  // the shape while no solid collider is attached
   std::unique_ptr<btDefaultMotionState> motion;
   std::unique_ptr<btRigidBody> rigid;
