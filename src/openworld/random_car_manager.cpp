@@ -1,5 +1,7 @@
 #include "openworld/random_car_manager.h"
 
+#include <cmath>
+
 #include "ads/vkt_ads_manager.h"
 #include "config/remote_config_manager.h"
 #include "engine/engine.h"
@@ -40,7 +42,15 @@ void RandomCarManager::start() {
   if (const auto* store = config::RemoteConfigManager::Instance.get()) {
     canShowRandomJeeps =
         store->GetRemoteConfigBoolValue(config::AD_Placeholders::IsRewardedJeepsTopBtn);
-    randomJeepTime = store->GetRemoteConfigFloatValue(config::AD_Placeholders::RandomJeepTime);
+    const float remote =
+        store->GetRemoteConfigFloatValue(config::AD_Placeholders::RandomJeepTime);
+    if (std::isfinite(remote) && remote > 0) {
+      randomJeepTime = remote;
+    } else {
+      engine::log::warning("RandomCarManager: RandomJeepTime " + std::to_string(remote) +
+                           " is not a time; the offer keeps " + std::to_string(randomJeepTime) +
+                           " s");
+    }
   }
   isOpenWorld = GameManager::Instance().currentmode == CurrentMode::OpenWorld;
   if (const SaveData* data = SaveData::Instance.get()) {

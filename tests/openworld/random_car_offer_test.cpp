@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "gameplay/gameplay_fixture.h"
 #include "openworld/random_car_manager.h"
 #include "state/save_data.h"
@@ -22,13 +24,17 @@ class RandomCarOffer : public GameplayTest {
       offer.RandomCarButton->setActive(false);
     };
     ASSERT_NO_FATAL_FAILURE(startServices());
+    setRandomJeepTime(30);
+  }
+
+  void setRandomJeepTime(float seconds) {
     std::erase_if(store().remoteConfigVariables, [](const config::RemoteConfigVariable& entry) {
       return entry.placeholderName == AD_Placeholders::RandomJeepTime;
     });
     config::RemoteConfigVariable time;
     time.placeholderName = AD_Placeholders::RandomJeepTime;
     time.variableType = config::RemoteConfigVariableType::FloatType;
-    time.floatValue = 30;
+    time.floatValue = seconds;
     store().remoteConfigVariables.push_back(time);
   }
 
@@ -59,6 +65,19 @@ TEST_F(RandomCarOffer, ShowsAfterTheRemoteTimeStaysAsLongAndComesBackThreeSecond
     }
   }
   EXPECT_EQ(offer().randomJeepTime, 30) << "the remote value replaced the scene's";
+}
+
+TEST_F(RandomCarOffer, ARemoteTimeThatIsNoTimeKeepsTheScenesOwn) {
+  for (float bad : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(bad);
+    setRandomJeepTime(bad);
+    ASSERT_NO_FATAL_FAILURE(open(CurrentMode::OpenWorld));
+    EXPECT_EQ(offer().randomJeepTime, 60);
+    runUntilSecond(59.5);
+    EXPECT_FALSE(offered());
+    runUntilSecond(60.5);
+    EXPECT_TRUE(offered());
+  }
 }
 
 TEST_F(RandomCarOffer, IsNeverShownOutsideTheOpenWorld) {
