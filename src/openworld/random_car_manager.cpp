@@ -42,8 +42,7 @@ void RandomCarManager::start() {
   if (const auto* store = config::RemoteConfigManager::Instance.get()) {
     canShowRandomJeeps =
         store->GetRemoteConfigBoolValue(config::AD_Placeholders::IsRewardedJeepsTopBtn);
-    const float remote =
-        store->GetRemoteConfigFloatValue(config::AD_Placeholders::RandomJeepTime);
+    const float remote = store->GetRemoteConfigFloatValue(config::AD_Placeholders::RandomJeepTime);
     if (std::isfinite(remote) && remote > 0) {
       randomJeepTime = remote;
     } else {
