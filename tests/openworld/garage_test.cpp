@@ -129,6 +129,26 @@ TEST_F(GarageTest, WithoutAVideoTheTryDoesNothing) {
   EXPECT_TRUE(old);
 }
 
+TEST_F(GarageTest, TheGarageButtonClearsTheDriveAwayAndLoadsTheShowroomOverIt) {
+  const engine::Ref<engine::GameObject> vehicle = run.controller().player;
+  const engine::Vec3 at = vehicle->transform().position();
+  engine::GameObject& button = *run.controller().Game_Elements.GarageButton;
+  button.setActive(true);  // as the remote IsGarageBtn has it (no remote values in this run)
+  ASSERT_TRUE(button.getComponent<engine::Button>()->click());
+  run.run(0.1);
+  EXPECT_FALSE(vehicle->activeSelf());
+  EXPECT_FALSE(run.controller().Controlls->activeSelf());
+  EXPECT_FALSE(run.controller().MainCamera->gameObject().activeSelf());
+  EXPECT_FALSE(run.manager().parentEnvironment->activeSelf());
+  EXPECT_FALSE(run.manager().minimapCanvas->activeSelf());
+  EXPECT_FALSE(shown("Canvas/Buttons"));
+  EXPECT_TRUE(shown("Canvas/LoadingScreen"));
+  EXPECT_TRUE(GameManager::Instance().isReturnedToGarageFromGameplay);
+  EXPECT_TRUE(engine::nearlyEqual(GameManager::Instance().lastJeepPos, at));
+  ASSERT_TRUE(run.runUntil([&] { return run.engine().sceneByName("PlayerSelection"); }, 2));
+  EXPECT_NE(run.engine().sceneByName("GamePlay"), nullptr) << "loaded on top of the drive";
+}
+
 TEST_F(GarageTest, SteppingWrapsRoundTheTwelveVehiclesAndChangesNothingElse) {
   struct Case {
     int from;
