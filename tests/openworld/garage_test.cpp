@@ -218,8 +218,8 @@ TEST(RandomCarOfferInTheOpenWorldTest, ATransportChallengeSuspendsTheOfferUntilI
 
   run.manager().Quit_Mission();
   ASSERT_TRUE(run.runUntil([&] { return !run.manager().isMissionStarted; }, 5));
-  EXPECT_TRUE(run.runUntil([&] { return offer.RandomCarButton->activeSelf(); },
-                           offer.randomJeepTime + 2))
+  EXPECT_TRUE(
+      run.runUntil([&] { return offer.RandomCarButton->activeSelf(); }, offer.randomJeepTime + 2))
       << "offered again once the challenge is over";
 }
 
