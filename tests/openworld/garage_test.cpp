@@ -152,16 +152,19 @@ TEST_F(GarageTest, TheGarageButtonClearsTheDriveAwayAndLoadsTheShowroomOverIt) {
 TEST_F(GarageTest, SteppingWrapsRoundTheTwelveVehiclesAndChangesNothingElse) {
   struct Case {
     int from;
-    void (GarageHandler::*step)();
+    bool next;  // NextJeep, else PreviousJeep
     int to;
   };
+  const Case cases[] = {{0, false, 11}, {11, true, 0}, {4, true, 5}, {4, false, 3}};
   const engine::Ref<engine::GameObject> vehicle = run.controller().player;
   openGarage();
-  for (const Case& c :
-       {Case{0, &GarageHandler::PreviousJeep, 11}, Case{11, &GarageHandler::NextJeep, 0},
-        Case{4, &GarageHandler::NextJeep, 5}, Case{4, &GarageHandler::PreviousJeep, 3}}) {
+  for (const Case& c : cases) {
     garage->selectedJeepIndex = c.from;
-    (garage->*c.step)();
+    if (c.next) {
+      garage->NextJeep();
+    } else {
+      garage->PreviousJeep();
+    }
     EXPECT_EQ(garage->selectedJeepIndex, c.to) << "from " << c.from;
   }
   EXPECT_EQ(garage->currentJeepIndex, 1);
