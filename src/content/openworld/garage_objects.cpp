@@ -8,6 +8,7 @@
 #include "content/ui_palette.h"
 #include "engine/engine.h"
 #include "engine/render.h"
+#include "menus/color_customize.h"
 #include "openworld/garage_car.h"
 #include "openworld/objects_to_handle_when_going_to_garage.h"
 #include "openworld/random_car_manager.h"
@@ -87,6 +88,11 @@ GameObject& buildRoom(GameObject& garage, GarageShowroom& showroom,
         buildShowroomVehicle(turntable, vehicles[i].name, vehicles[i], static_cast<int>(i));
     model.transform().setLocalPosition({0, game::GarageCar::kFloorHeight, 0});
     model.addComponent<game::GarageCar>();
+    // The player's paint, as the showroom and the road show it.
+    auto& paint = model.addComponent<menus::ColorCustomize>();
+    paint.mesh = model.getComponent<menus::BodyRenderer>();
+    paint.currentPlayer = static_cast<int>(i);
+    paint.Defcolor = vehicles[i].bodyColor;
     model.setActive(false);
     showroom.models.emplace_back(model);
     showroom.names.push_back(vehicles[i].name);
