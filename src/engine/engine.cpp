@@ -15,13 +15,18 @@ namespace engine {
 
 namespace {
 Engine* gCurrent = nullptr;
+std::vector<Engine*> gLive;  // in order of creation
+
+bool isLive(const Engine* engine) {
+  return std::find(gLive.begin(), gLive.end(), engine) != gLive.end();
+}
 constexpr double kTimeEpsilon = 1e-7;
 // Destroy callbacks may destroy more; this many rounds is plenty for any game.
 constexpr int kMaxSweepRounds = 64;
 }  // namespace
 
-Engine::Engine(EngineOptions options)
-    : options_(std::move(options)), previousCurrent_(gCurrent), random_(options_.seed) {
+Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
+  gLive.push_back(this);
   gCurrent = this;
   survivors_.reset(new Scene(*this, "DontDestroyOnLoad", -1));
   survivors_->loaded_ = true;
@@ -32,6 +37,8 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
+  Engine* outer = gCurrent;
+  gCurrent = this;
   // Objects get their onDisable and onDestroy, as when the game quits.
   while (!scenes_.empty()) unloadNow(*scenes_.back());
   while (!survivors_->roots_.empty()) destroyNow(*survivors_->roots_.front());
@@ -42,10 +49,29 @@ Engine::~Engine() {
     std::error_code ignored;
     std::filesystem::remove_all(scratchDir_, ignored);
   }
-  if (gCurrent == this) gCurrent = previousCurrent_;
+  std::erase(gLive, this);
+  if (outer != this && isLive(outer)) {
+    gCurrent = outer;
+  } else {
+    gCurrent = gLive.empty() ? nullptr : gLive.back();
+  }
 }
 
 Engine* Engine::current() { return gCurrent; }
+
+Engine::CurrentScope::CurrentScope(Engine* engine)
+    : previous_(gCurrent), active_(engine != nullptr && engine != gCurrent) {
+  if (active_) gCurrent = engine;
+}
+
+Engine::CurrentScope::~CurrentScope() {
+  if (!active_) return;
+  if (isLive(previous_)) {
+    gCurrent = previous_;
+  } else {
+    gCurrent = gLive.empty() ? nullptr : gLive.back();
+  }
+}
 
 ProcessState& ProcessState::current() {
   if (Engine* engine = gCurrent) return engine->processState();
@@ -74,6 +100,7 @@ void Engine::forEachRunning(FramePass pass, Callback&& callback) {
 }
 
 void Engine::tick(double realSeconds) {
+  CurrentScope scope(this);
   input_.beginFrame();
   const FrameTiming timing = clock_.advance(realSeconds);
   runStarts();
@@ -598,6 +625,7 @@ bool Engine::loadFirstScene(std::string_view name) {
     log::error("scene '" + std::string(name) + "' cannot be loaded: it is not in the build list");
     return false;
   }
+  CurrentScope scope(this);
   performLoad(index, LoadSceneMode::Single);
   sweepDestroyed();
   return true;
