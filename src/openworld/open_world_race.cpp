@@ -31,17 +31,26 @@ void OpenWorld_GameplayManager::startRace(MissionHandler& mission) {
   race->SetRaceContainers(mission.levelPathContainer.get(), mission.levelSpawnPointContainer.get(),
                           mission.levelCheckPointContainer.get());
   const engine::Ref<OpenWorld_GameplayManager> self(*this);
-  race->onOpponentSpawned = [](engine::GameObject& opponent) {
+  if (kits::Minimap* map = minimap.get()) map->RemoveMarkers(kits::MinimapMarkerKind::Opponent);
+  race->onOpponentSpawned = [self](engine::GameObject& opponent) {
     // An opponent splashes no mud and keeps no fuel gauge: those are the player's.
     if (engine::GameObject* mud = opponent.findChild("MudTrigger")) mud->setActive(false);
     if (auto* car = opponent.getComponent<CarHandler>()) car->setEnabled(false);
     if (PlayerManager* players = PlayerManager::Instance.get()) {
       players->aiRaceCars.emplace_back(opponent);
     }
+    // The rivals show on the corner map while they race.
+    OpenWorld_GameplayManager* manager = self.get();
+    if (kits::Minimap* map = manager ? manager->minimap.get() : nullptr) {
+      map->AddMarker(kits::MinimapMarkerKind::Opponent, opponent);
+    }
   };
   race->onRaceFinished = [self](const kits::RaceResults& results) {
     OpenWorld_GameplayManager* manager = self.get();
     if (!manager) return;
+    if (kits::Minimap* map = manager->minimap.get()) {
+      map->RemoveMarkers(kits::MinimapMarkerKind::Opponent);
+    }
     if (PlayerManager* players = PlayerManager::Instance.get()) {
       for (std::size_t i = 3; i < players->aiRaceCars.size(); ++i) {
         if (engine::GameObject* car = players->aiRaceCars[i].get()) manager->engine().destroy(*car);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/ui_fader.h"
+#include "kits/minimap/minimap.h"
 #include "kits/racing/race_manager.h"
 #include "openworld/open_world_fixture.h"
 
@@ -38,6 +39,14 @@ TEST_P(OpenWorldRaceTest, TheRaceEndsInItsResultsAndTheSceneReloadsWithTheFuel) 
   ASSERT_TRUE(run.runUntil([&] { return race.phase() == kits::RacePhase::Racing; }, 10))
       << "the race did not start";
   EXPECT_EQ(PlayerManager::Instance->aiRaceCars.size(), 3u);
+  const auto opponentMarkers = [&] {
+    int count = 0;
+    for (const auto& marker : manager.minimap->markers()) {
+      count += marker.kind == kits::MinimapMarkerKind::Opponent;
+    }
+    return count;
+  };
+  EXPECT_EQ(opponentMarkers(), 3) << "each rival shows on the corner map";
   run.run(1.1);
   EXPECT_FALSE(effects::UIFader::Instance->img->gameObject().activeInHierarchy() &&
                effects::UIFader::Instance->img->color.a > 0.01f)
@@ -48,6 +57,7 @@ TEST_P(OpenWorldRaceTest, TheRaceEndsInItsResultsAndTheSceneReloadsWithTheFuel) 
   ASSERT_TRUE(run.runUntil([&] { return race.phase() == kits::RacePhase::Results; }, 120))
       << "the race did not end";
   EXPECT_EQ(race.results().playerWon(), c.wins);
+  EXPECT_EQ(opponentMarkers(), 0) << "the rivals' markers go with the race";
   EXPECT_EQ(run.coins() - before, c.wins ? manager.rewardPerLevel : 0);
   EXPECT_EQ(manager.totalcoinsTxTRace->text, std::to_string(run.coins())) << "in the results";
 

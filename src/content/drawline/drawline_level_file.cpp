@@ -90,26 +90,6 @@ class Reader : public levelio::Reader {
     readNumber(entry, path, "angle", box.angle, -360, 360);
     return true;
   }
-
-  // The array `key` of `root`, each entry an object; others are logged and skipped.
-  template <class Each>
-  void forEach(const Json& root, const char* key, Each each) {
-    if (!root.contains(key)) return;
-    const Json& list = root[key];
-    if (!list.is_array()) {
-      refuse(key, "must be a list", "none");
-      return;
-    }
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::string path = at(key, i);
-      if (!list[i].is_object()) {
-        drop(path, "must be an object");
-        continue;
-      }
-      each(list[i], path);
-    }
-  }
-
 };
 
 float cross(Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x); }
@@ -141,7 +121,7 @@ bool styleNamed(const std::string& name, GroundStyle& style) {
 }
 
 void readGround(Reader& read, const Json& root, DrawLineLevelSpec& level) {
-  read.forEach(root, "ground", [&](const Json& entry, const std::string& path) {
+  read.eachObject(root, "", "ground", false, [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"box", "angle", "points", "style"});
     GroundPiece piece;
     if (entry.contains("style")) {
@@ -172,7 +152,7 @@ void readGround(Reader& read, const Json& root, DrawLineLevelSpec& level) {
 }
 
 void readLists(Reader& read, const Json& root, DrawLineLevelSpec& level) {
-  read.forEach(root, "hazards", [&](const Json& entry, const std::string& path) {
+  read.eachObject(root, "", "hazards", false, [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"kind", "box", "angle"});
     HazardSpec hazard;
     const std::string kind =
@@ -184,12 +164,12 @@ void readLists(Reader& read, const Json& root, DrawLineLevelSpec& level) {
     }
     if (read.readBox(entry, path, hazard.box)) level.hazards.push_back(hazard);
   });
-  read.forEach(root, "noDraw", [&](const Json& entry, const std::string& path) {
+  read.eachObject(root, "", "noDraw", false, [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"box", "angle"});
     Box2DSpec box;
     if (read.readBox(entry, path, box)) level.noDraw.push_back(box);
   });
-  read.forEach(root, "movers", [&](const Json& entry, const std::string& path) {
+  read.eachObject(root, "", "movers", false, [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"box", "angle", "travel", "period", "phase", "deadly"});
     MoverSpec mover;
     if (!read.readBox(entry, path, mover.box)) return;
@@ -199,7 +179,7 @@ void readLists(Reader& read, const Json& root, DrawLineLevelSpec& level) {
     read.readBool(entry, path, "deadly", mover.deadly);
     level.movers.push_back(mover);
   });
-  read.forEach(root, "fallers", [&](const Json& entry, const std::string& path) {
+  read.eachObject(root, "", "fallers", false, [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"box", "angle", "delay", "dropAtX", "deadly", "round"});
     FallerSpec faller;
     if (!read.readBox(entry, path, faller.box)) return;
@@ -213,12 +193,12 @@ void readLists(Reader& read, const Json& root, DrawLineLevelSpec& level) {
     read.readBool(entry, path, "round", faller.round);
     level.fallers.push_back(faller);
   });
-  read.forEach(root, "crates", [&](const Json& entry, const std::string& path) {
+  read.eachObject(root, "", "crates", false, [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"box", "angle"});
     Box2DSpec box;
     if (read.readBox(entry, path, box)) level.crates.push_back(box);
   });
-  read.forEach(root, "mud", [&](const Json& entry, const std::string& path) {
+  read.eachObject(root, "", "mud", false, [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"box", "angle"});
     Box2DSpec box;
     if (read.readBox(entry, path, box)) level.mud.push_back(box);

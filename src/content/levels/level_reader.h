@@ -146,6 +146,32 @@ class Reader {
     out = value->get<std::string>();
   }
 
+  // Hands each entry of the list `key` of `parent` to `each(entry, path)`, its
+  // path being "key[i]"; an entry that is no object is left out, with `mustBe`
+  // in the log. False when there is no usable list.
+  template <class Each>
+  bool eachObject(const Json& parent, const std::string& path, const char* key, bool required,
+                  const char* mustBe, Each each) {
+    const Json* entries = nullptr;
+    if (!list(parent, path, key, required, entries)) return false;
+    const std::string listPath = join(path, key);
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+      const std::string entryPath = at(listPath, i);
+      const Json& entry = (*entries)[i];
+      if (!entry.is_object()) {
+        drop(entryPath, mustBe);
+        continue;
+      }
+      each(entry, entryPath);
+    }
+    return true;
+  }
+  template <class Each>
+  bool eachObject(const Json& parent, const std::string& path, const char* key, bool required,
+                  Each each) {
+    return eachObject(parent, path, key, required, "must be an object", each);
+  }
+
   template <class Number>
   bool number(const Json& parent, const std::string& path, const char* key, Number& out, double min,
               double max, const char* unit, bool required = true) {

@@ -174,25 +174,19 @@ void readRoute(Reader& read, const Json& root, LevelSpec& level) {
   if (!read.object(root, "", "route", true, "a straight drive to the finish", route)) return;
   read.onlyKnown(*route, "route", {"cruiseSpeed", "waypoints"});
   read.number(*route, "route", "cruiseSpeed", level.cruiseSpeed, 5, 150, "km/h", false);
-  const Json* points = nullptr;
-  if (!read.list(*route, "route", "waypoints", true, points)) return;
-  for (std::size_t i = 0; i < points->size(); ++i) {
-    const std::string path = Reader::at("route.waypoints", i);
-    const Json& entry = (*points)[i];
-    if (!entry.is_object()) {
-      read.drop(path, "must be an object with a position");
-      continue;
-    }
+  const auto readWaypoint = [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"position", "speed", "radius"});
     kits::Waypoint point;
     if (!read.position(entry, path, "position", point.position)) {
       read.drop(path, "has no usable position");
-      continue;
+      return;
     }
     read.number(entry, path, "speed", point.speed, 0, 200, "km/h; 0 for the cruise speed", false);
     read.number(entry, path, "radius", point.radius, 0, 50, "metres; 0 for the default", false);
     level.route.push_back(point);
-  }
+  };
+  read.eachObject(*route, "route", "waypoints", true, "must be an object with a position",
+                  readWaypoint);
 }
 
 namespace {
@@ -236,42 +230,26 @@ void readTerrain(Reader& read, const Json& root, LevelSpec& level) {
   }
   read.number(*terrain, "terrain", "height", spec.height, -50, 100, "metres", false);
   read.number(*terrain, "terrain", "roughness", spec.roughness, 0, 5, "metres", false);
-  const Json* hills = nullptr;
-  if (read.list(*terrain, "terrain", "hills", false, hills)) {
-    for (std::size_t i = 0; i < hills->size(); ++i) {
-      const std::string path = Reader::at("terrain.hills", i);
-      const Json& entry = (*hills)[i];
-      if (!entry.is_object()) {
-        read.drop(path, "must be an object");
-        continue;
-      }
-      read.onlyKnown(entry, path, {"position", "radius", "height"});
-      HillSpec hill;
-      Vec3 middle;
-      if (!read.position(entry, path, "position", middle)) {
-        read.drop(path, "has no usable position");
-        continue;
-      }
-      hill.x = middle.x;
-      hill.z = middle.z;
-      read.number(entry, path, "radius", hill.radius, 2, 1000, "metres");
-      read.number(entry, path, "height", hill.height, -60, 120, "metres");
-      spec.hills.push_back(hill);
+  const auto readHill = [&](const Json& entry, const std::string& path) {
+    read.onlyKnown(entry, path, {"position", "radius", "height"});
+    HillSpec hill;
+    Vec3 middle;
+    if (!read.position(entry, path, "position", middle)) {
+      read.drop(path, "has no usable position");
+      return;
     }
-  }
+    hill.x = middle.x;
+    hill.z = middle.z;
+    read.number(entry, path, "radius", hill.radius, 2, 1000, "metres");
+    read.number(entry, path, "height", hill.height, -60, 120, "metres");
+    spec.hills.push_back(hill);
+  };
+  read.eachObject(*terrain, "terrain", "hills", false, readHill);
   level.terrain = spec;
 }
 
 void readRoads(Reader& read, const Json& root, LevelSpec& level) {
-  const Json* roads = nullptr;
-  if (!read.list(root, "", "roads", false, roads)) return;
-  for (std::size_t i = 0; i < roads->size(); ++i) {
-    const std::string path = Reader::at("roads", i);
-    const Json& entry = (*roads)[i];
-    if (!entry.is_object()) {
-      read.drop(path, "must be an object");
-      continue;
-    }
+  read.eachObject(root, "", "roads", false, [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"points", "width", "surface", "bridge"});
     RoadSpec road;
     const Json* points = nullptr;
@@ -289,13 +267,13 @@ void readRoads(Reader& read, const Json& root, LevelSpec& level) {
     }
     if (road.points.size() < 2) {
       read.drop(path, "needs at least two usable points");
-      continue;
+      return;
     }
     read.number(entry, path, "width", road.width, 2, 40, "metres", false);
     read.name(entry, path, "surface", road.surface, kSurfaceNames, false);
     read.flag(entry, path, "bridge", road.bridge, false);
     level.roads.push_back(std::move(road));
-  }
+  });
 }
 
 bool readSize(Reader& read, const Json& entry, const std::string& path, Vec3& size, bool flatOk) {
@@ -304,24 +282,16 @@ bool readSize(Reader& read, const Json& entry, const std::string& path, Vec3& si
 }
 
 void readProps(Reader& read, const Json& root, LevelSpec& level) {
-  const Json* props = nullptr;
-  if (!read.list(root, "", "props", false, props)) return;
-  for (std::size_t i = 0; i < props->size(); ++i) {
-    const std::string path = Reader::at("props", i);
-    const Json& entry = (*props)[i];
-    if (!entry.is_object()) {
-      read.drop(path, "must be an object");
-      continue;
-    }
+  read.eachObject(root, "", "props", false, [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"kind", "position", "size", "yaw", "color", "hurdle"});
     PropSpec prop;
     if (!read.name(entry, path, "kind", prop.kind, kPropNames, true)) {
       read.drop(path, "has no usable kind");
-      continue;
+      return;
     }
     if (!read.position(entry, path, "position", prop.position)) {
       read.drop(path, "has no usable position");
-      continue;
+      return;
     }
     prop.size = defaultSize(prop.kind);
     const bool flat = prop.kind == PropKind::Water || prop.kind == PropKind::Bay;
@@ -331,35 +301,27 @@ void readProps(Reader& read, const Json& root, LevelSpec& level) {
     prop.hurdle = prop.kind == PropKind::Cone || prop.kind == PropKind::ParkedCar;
     read.flag(entry, path, "hurdle", prop.hurdle, false);
     level.props.push_back(prop);
-  }
+  });
 }
 
 void readTriggers(Reader& read, const Json& root, LevelSpec& level, bool openWorld = false) {
-  const Json* triggers = nullptr;
-  if (!read.list(root, "", "triggers", !openWorld, triggers)) return;
-  for (std::size_t i = 0; i < triggers->size(); ++i) {
-    const std::string path = Reader::at("triggers", i);
-    const Json& entry = (*triggers)[i];
-    if (!entry.is_object()) {
-      read.drop(path, "must be an object");
-      continue;
-    }
+  const auto readTrigger = [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"kind", "position", "size", "yaw", "pose", "stones", "stoneSize",
                                  "camera", "coins", "hunt"});
     TriggerSpec trigger;
     if (!read.name(entry, path, "kind", trigger.kind, kTriggerNames, true)) {
       read.drop(path, "has no usable kind");
-      continue;
+      return;
     }
     if (!openWorld && (trigger.kind == game::TriggerType::CoinsStunt ||
                        trigger.kind == game::TriggerType::ChallangeCompleted)) {
       read.drop(Reader::join(path, "kind"),
                 "names a kind of the stunt levels and the open world, not of these levels");
-      continue;
+      return;
     }
     if (!read.position(entry, path, "position", trigger.position)) {
       read.drop(path, "has no usable position");
-      continue;
+      return;
     }
     trigger.size = defaultSize(trigger.kind);
     readSize(read, entry, path, trigger.size, false);
@@ -385,47 +347,32 @@ void readTriggers(Reader& read, const Json& root, LevelSpec& level, bool openWor
     Vec3 camera;
     if (read.position(entry, path, "camera", camera, false)) trigger.camera = camera;
     level.triggers.push_back(trigger);
-  }
+  };
+  read.eachObject(root, "", "triggers", !openWorld, readTrigger);
 }
 
 void readSpeedBumps(Reader& read, const Json& root, LevelSpec& level) {
-  const Json* bumps = nullptr;
-  if (!read.list(root, "", "speedBumps", false, bumps)) return;
-  for (std::size_t i = 0; i < bumps->size(); ++i) {
-    const std::string path = Reader::at("speedBumps", i);
-    const Json& entry = (*bumps)[i];
-    if (!entry.is_object()) {
-      read.drop(path, "must be an object");
-      continue;
-    }
+  read.eachObject(root, "", "speedBumps", false, [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"position", "yaw", "width"});
     SpeedBumpSpec bump;
     if (!read.position(entry, path, "position", bump.position)) {
       read.drop(path, "has no usable position");
-      continue;
+      return;
     }
     read.yaw(entry, path, bump.yaw);
     read.number(entry, path, "width", bump.width, 1, 40, "metres", false);
     level.speedBumps.push_back(bump);
-  }
+  });
 }
 
 void readTutorial(Reader& read, const Json& root, LevelSpec& level) {
-  const Json* messages = nullptr;
-  if (!read.list(root, "", "tutorial", false, messages)) return;
-  for (std::size_t i = 0; i < messages->size(); ++i) {
-    const std::string path = Reader::at("tutorial", i);
-    const Json& entry = (*messages)[i];
-    if (!entry.is_object()) {
-      read.drop(path, "must be an object with a text");
-      continue;
-    }
+  const auto readStep = [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"text", "cue"});
     TutorialStep step;
     read.text(entry, path, "text", step.text);
     if (step.text.empty()) {
       read.drop(path, "has no text");
-      continue;
+      return;
     }
     const Json* cue = nullptr;
     if (read.object(entry, path, "cue", false, "no cue", cue)) {
@@ -441,7 +388,8 @@ void readTutorial(Reader& read, const Json& root, LevelSpec& level) {
       }
     }
     level.tutorial.push_back(std::move(step));
-  }
+  };
+  read.eachObject(root, "", "tutorial", false, "must be an object with a text", readStep);
   if (level.tutorial.size() > static_cast<std::size_t>(game::GameTutorial::kNamedInstructions)) {
     read.refuse(
         "tutorial",

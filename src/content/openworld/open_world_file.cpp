@@ -64,24 +64,22 @@ void readVolumes(Reader& read, const Json& parent, const std::string& path, cons
 
 void readPoses(Reader& read, const Json& parent, const std::string& path, const char* key,
                bool required, std::vector<PoseSpec>& out) {
-  const Json* list = nullptr;
-  if (!read.list(parent, path, key, required, list)) return;
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    const std::string at = Reader::at(Reader::join(path, key), i);
-    const Json& entry = (*list)[i];
+  constexpr const char* kMustBe = "must be an object with a position";
+  const auto readPose = [&](const Json& entry, const std::string& at) {
     PoseSpec pose;
-    if (!entry.is_object() || !entry.contains("position")) {
-      read.drop(at, "must be an object with a position");
-      continue;
+    if (!entry.contains("position")) {
+      read.drop(at, kMustBe);
+      return;
     }
     read.onlyKnown(entry, at, {"position", "yaw"});
     if (!read.position(entry, at, "position", pose.position)) {
       read.drop(at, "has no usable position");
-      continue;
+      return;
     }
     read.yaw(entry, at, pose.yaw);
     out.push_back(pose);
-  }
+  };
+  read.eachObject(parent, path, key, required, kMustBe, readPose);
 }
 
 void readObjectives(Reader& read, const Json& root, OpenWorldSpec& world) {
@@ -98,24 +96,16 @@ void readObjectives(Reader& read, const Json& root, OpenWorldSpec& world) {
 }
 
 void readPlaces(Reader& read, const Json& root, OpenWorldSpec& world) {
-  const Json* places = nullptr;
-  if (!read.list(root, "", "places", true, places)) return;
-  for (std::size_t i = 0; i < places->size(); ++i) {
-    const std::string path = Reader::at("places", i);
-    const Json& entry = (*places)[i];
-    if (!entry.is_object()) {
-      read.drop(path, "must be an object");
-      continue;
-    }
+  read.eachObject(root, "", "places", true, [&](const Json& entry, const std::string& path) {
     read.onlyKnown(entry, path, {"kind", "position", "yaw", "carSpawn", "vehicle", "reArmDistance"});
     PlaceSpec place;
     if (!read.name(entry, path, "kind", place.kind, kKindNames, true)) {
       read.drop(path, "has no usable kind");
-      continue;
+      return;
     }
     if (!read.position(entry, path, "position", place.position)) {
       read.drop(path, "has no usable position");
-      continue;
+      return;
     }
     read.yaw(entry, path, place.yaw);
     PoseSpec spawn{place.position, place.yaw};
@@ -124,7 +114,7 @@ void readPlaces(Reader& read, const Json& root, OpenWorldSpec& world) {
                 place.kind == OpenWorldMissionType::RewardedCar);
     read.number(entry, path, "reArmDistance", place.reArmDistance, 5, 1000, "metres", false);
     world.places.push_back(place);
-  }
+  });
 }
 
 void readRace(Reader& read, const Json& entry, const std::string& path, MissionSpec& mission) {
@@ -272,17 +262,9 @@ OpenWorldSpec parseOpenWorld(const std::string& text, const std::string& file) {
     world.spawnPoints.push_back({{0, 1.25f, 0}, 0});
   }
   readPlaces(read, root, world);
-  const Json* missions = nullptr;
-  if (read.list(root, "", "missions", true, missions)) {
-    for (std::size_t i = 0; i < missions->size(); ++i) {
-      const std::string path = Reader::at("missions", i);
-      if (!(*missions)[i].is_object()) {
-        read.drop(path, "must be an object");
-        continue;
-      }
-      readMission(read, (*missions)[i], path, world);
-    }
-  }
+  read.eachObject(root, "", "missions", true, [&](const Json& entry, const std::string& path) {
+    readMission(read, entry, path, world);
+  });
   // A challenge trigger whose kind has no mission would offer nothing.
   std::erase_if(world.places, [&](const PlaceSpec& place) {
     if (!game::isChallenge(place.kind) || !world.missionsOf(place.kind).empty()) return false;
