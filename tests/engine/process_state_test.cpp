@@ -61,7 +61,7 @@ TEST(ProcessStateTest, EachEngineHasItsOwnAndAFreshOneStartsAfresh) {
   EXPECT_EQ(ProcessState::current().get<Counter>().value, 0);
 }
 
-TEST(ProcessStateTest, CodeWithoutAnEngineSharesTheProcesssSet) {
+TEST(ProcessStateTest, CodeWithoutAnEngineSharesOneSetThatTheProcessKeeps) {
   ProcessState& process = ProcessState::current();
   const int before = process.get<Counter>().value;
   process.get<Counter>().value = before + 3;
