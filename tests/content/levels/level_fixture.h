@@ -28,7 +28,8 @@
 
 namespace content::test {
 
-// The 18 designed levels.
+// The designed levels: the first six of each mode and every later one that
+// has a file of its own.
 struct LevelCase {
   game::CurrentMode mode;
   int number;
@@ -37,7 +38,11 @@ struct LevelCase {
 inline std::vector<LevelCase> designedLevels() {
   std::vector<LevelCase> cases;
   for (game::CurrentMode mode : kLevelModes) {
-    for (int n = 1; n <= kDesignedLevelsPerMode; ++n) cases.push_back({mode, n});
+    for (int n = 1; n <= kLevelsPerMode; ++n) {
+      if (n <= kDesignedLevelsPerMode || std::filesystem::exists(levelFile(assetsDir(), mode, n))) {
+        cases.push_back({mode, n});
+      }
+    }
   }
   return cases;
 }

@@ -102,6 +102,8 @@ TEST_F(LevelSelectionSceneTest, TheGridOffersTheDesignedLevels) {
   for (CurrentMode mode :
        {CurrentMode::CarrerMode, CurrentMode::CargoMode, CurrentMode::ParkingMode}) {
     EXPECT_FALSE(loadLevel(assets, mode, c.PlayableLevels).placeholder);
+  }
+  for (CurrentMode mode : {CurrentMode::CarrerMode, CurrentMode::CargoMode}) {
     EXPECT_TRUE(loadLevel(assets, mode, c.PlayableLevels + 1).placeholder);
   }
   EXPECT_TRUE(c.LevelsPanel->activeInHierarchy()) << "collected in the first frame";
