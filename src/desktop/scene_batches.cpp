@@ -245,9 +245,4 @@ void StaticBatches::forget() {
   settling_.clear();
 }
 
-std::size_t StaticBatches::batchCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(batches_.begin(), batches_.end(), [](const Batch& b) { return b.members > 0; }));
-}
-
 }  // namespace desktop::scene

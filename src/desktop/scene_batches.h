@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "desktop/scene_gpu.h"
@@ -67,8 +68,6 @@ class StaticBatches {
   void release();
   // Forgets everything without touching the GPU (its context is gone).
   void forget();
-
-  std::size_t batchCount() const;
 
  private:
   // A look (the mesh or one of its coarser looks) as it was when taken.
