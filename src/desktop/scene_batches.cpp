@@ -163,7 +163,19 @@ void StaticBatches::settle(std::uint64_t frame, GLuint instanceBuffer) {
 // Merges every member's looks into the batch's buffers, in the members' own
 // space, each look a run of indices.
 void StaticBatches::rebuild(int b, GLuint instanceBuffer) {
+  // Sized first: a level's terrain is some hundred thousand vertices.
+  std::size_t vertices = 0, indices = 0;
+  for (const auto& [renderer, member] : members_) {
+    if (member.batch != b) continue;
+    for (const Look& look : member.looks) {
+      const auto data = look.source.lock();
+      indices += data->indices.size();
+      vertices += data->normals.empty() ? data->indices.size() : data->positions.size();
+    }
+  }
   SceneMesh merged;
+  merged.vertices.reserve(vertices);
+  merged.indices.reserve(indices);
   for (auto& [renderer, member] : members_) {
     if (member.batch != b) continue;
     member.ranges.clear();
