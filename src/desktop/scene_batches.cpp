@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "desktop/scene_renderer.h"
-#include "engine/game_object.h"
 
 namespace desktop::scene {
 
