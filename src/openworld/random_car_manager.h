@@ -17,6 +17,7 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
 
@@ -28,7 +29,7 @@ class RandomCarManager : public engine::Behaviour<RandomCarManager> {
   static constexpr float kNoVideoSeconds = 2;  // the no-video box stays
 
   // The offer of the running gameplay scene; set whenever one is enabled.
-  static inline engine::Ref<RandomCarManager> Instance;
+  static inline engine::EngineRef<RandomCarManager> Instance;
 
   // --- Settings (scene data) ---
   engine::Ref<engine::GameObject> RandomCarButton;
