@@ -1,7 +1,7 @@
 // The open world's test drive: a test-drive car's panel, its watch button
 // without a video, and the reward that puts the player in the offered
 // vehicle at the car's point, once (the offering car goes), until the scene
-// is left.
+// is left: the next visit starts in the player's own vehicle.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +69,12 @@ TEST_F(OpenWorldTestDrive, TheRewardPutsThePlayerInTheOfferedVehicleAtTheCarsPoi
   const engine::Ref<engine::GameObject> testVehicle = run.controller().player;
   run.run(5);
   EXPECT_EQ(run.controller().player.get(), testVehicle.get());
+
+  // The next visit starts in the player's own vehicle, with the car offering again.
+  run.engine().loadScene(toString(Scenes::GamePlay));
+  ASSERT_TRUE(run.runUntil([&] { return !testVehicle && run.ready(); }, 20));
+  EXPECT_EQ(run.vehicle().name(), templateName(1) + "(Clone)");
+  EXPECT_NE(run.place(OpenWorldMissionType::RewardedCar), nullptr);
 }
 
 TEST_F(OpenWorldTestDrive, NoPanelButtonOrRewardStartsASecondSwapWhileOneIsUnderWay) {
