@@ -10,6 +10,7 @@
 #include "engine/render.h"
 #include "gameplay/player_magnet.h"
 #include "gameplay/trigger_work.h"
+#include "openworld/car_cam_change_angle.h"
 
 namespace content {
 namespace stunt {
@@ -210,6 +211,18 @@ std::unique_ptr<GameObject> loop() {
     const float top = P::kLoopRise * angle / 2 - kThickness;
     addCylinder(*piece, "Column", {x, top / 2 - 6, z}, {1.2f, top + 12, 1.2f}, kWhite);
   }
+  // The whole turn is a spin-roll zone: the game runs fast and the camera
+  // films the vehicle from the loop's middle, high over it.
+  GameObject& roll = piece->createChild("SpinRollZone");
+  roll.setTag(game::CarCamChangeAngle::kSpinRollTag);
+  roll.transform().setLocalPosition({P::kLoopRadius, P::kLoopRise / 2, P::kLoopLeadLength});
+  auto& zone = roll.addComponent<engine::BoxCollider>();
+  zone.setTrigger(true);
+  const float across = 2 * P::kLoopRadius + P::kLoopWidth;
+  zone.setSize({across, P::kLoopRise + 6, across});
+  GameObject& anchor = roll.createChild("Camera");
+  anchor.transform().setLocalPosition({0, P::kLoopRise / 2 + 14, 0});
+  anchor.transform().setLocalRotation(engine::Quat::euler(90, 0, 0));
   return piece;
 }
 
