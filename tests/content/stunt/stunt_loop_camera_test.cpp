@@ -27,13 +27,17 @@ TEST(StuntLoopCameraTest, TheLoopIsFilmedFromItsMiddleAndTheDriveGoesOnAfterIt) 
   bool rolled = false;
   bool fastWhileRolling = true;
   bool filmedFromAbove = true;
-  ASSERT_TRUE(run.runUntil([&] { return c.levelRun().decided(); }, 120, [&] {
-    if (!view.isSpinRoll) return;
-    rolled = true;
-    fastWhileRolling = fastWhileRolling && run.engine().timeScale() == 1.5;
-    filmedFromAbove = filmedFromAbove && !c.MainCamera->enabled() && view.m_rollerZoneCam &&
-                      c.MainCamera->transform().position().y > c.player->transform().position().y;
-  })) << "the level was not finished";
+  ASSERT_TRUE(run.runUntil([&] { return c.levelRun().decided(); }, 120,
+                           [&] {
+                             if (!view.isSpinRoll) return;
+                             rolled = true;
+                             fastWhileRolling = fastWhileRolling && run.engine().timeScale() == 1.5;
+                             filmedFromAbove = filmedFromAbove && !c.MainCamera->enabled() &&
+                                               view.m_rollerZoneCam &&
+                                               c.MainCamera->transform().position().y >
+                                                   c.player->transform().position().y;
+                           }))
+      << "the level was not finished";
   EXPECT_TRUE(rolled) << "the loop is a spin-roll zone";
   EXPECT_TRUE(fastWhileRolling);
   EXPECT_TRUE(filmedFromAbove);
