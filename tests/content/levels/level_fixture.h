@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,21 +26,37 @@
 #include "kits/vehicle/vehicle_kit_settings.h"
 #include "state/game_manager.h"
 #include "state/pref_keys.h"
+#include "support/slow_rounds.h"
 
 namespace content::test {
 
-// The 18 designed levels.
+// The designed levels: every one of career and cargo, the first ones of the other modes.
 struct LevelCase {
   game::CurrentMode mode;
   int number;
 };
 
+inline int designedLevelCount(game::CurrentMode mode) {
+  const bool all = mode == game::CurrentMode::CarrerMode || mode == game::CurrentMode::CargoMode;
+  return all ? 12 : kDesignedLevelsPerMode;
+}
+
 inline std::vector<LevelCase> designedLevels() {
   std::vector<LevelCase> cases;
   for (game::CurrentMode mode : kLevelModes) {
-    for (int n = 1; n <= kDesignedLevelsPerMode; ++n) cases.push_back({mode, n});
+    for (int n = 1; n <= designedLevelCount(mode); ++n) cases.push_back({mode, n});
   }
   return cases;
+}
+
+// Whether a long drive through this level runs at the share of slow tests
+// asked for (support/slow_rounds.h): every level at the full share; at a
+// share of a quarter (the sanitizer pass) levels 1..6 and every fourth later
+// one, a different fourth in each mode.
+inline bool drivenAtThisShare(const LevelCase& c) {
+  if (c.number <= kDesignedLevelsPerMode) return true;
+  const int every = std::max(1, 100 / ::test_support::slowTestShare());
+  return (c.number + static_cast<int>(c.mode)) % every == 0;
 }
 
 inline std::string caseName(const LevelCase& c) {

@@ -38,7 +38,7 @@ TEST(LevelBuildListTest, ScenesSitWhereTheGameCountsOnThem) {
 }
 
 // Loading a level scene by its position gives that level: the designed ones
-// their own ground, the later ones the practice track.
+// their own ground, the others the practice track.
 TEST(LevelBuildListTest, LoadingAPositionBuildsItsLevel) {
   const struct {
     int position;
@@ -46,8 +46,8 @@ TEST(LevelBuildListTest, LoadingAPositionBuildsItsLevel) {
     int number;
     bool placeholder;
   } cases[] = {{5, CurrentMode::CarrerMode, 1, false},   {35, CurrentMode::CargoMode, 1, false},
-               {94, CurrentMode::ParkingMode, 30, true}, {11, CurrentMode::CarrerMode, 7, true},
-               {41, CurrentMode::CargoMode, 7, true},    {90, CurrentMode::ParkingMode, 26, true}};
+               {94, CurrentMode::ParkingMode, 30, true}, {11, CurrentMode::CarrerMode, 7, false},
+               {41, CurrentMode::CargoMode, 7, false},   {90, CurrentMode::ParkingMode, 26, true}};
   for (const auto& c : cases) {
     engine::Engine engine;
     registerScenes(engine, assetsDir());

@@ -1,0 +1,89 @@
+"""Cargo levels 7..30: every load four times, longer hauls and worse roads as the mode goes on.
+
+Paths and features as in career_levels.py. Every haul ends on a straight
+fenced lane at the delivery spot. Levels 24 and 25 tow the heavy trailer.
+"""
+
+from time_limits import LIMITS
+
+CARGO = {
+    7: {
+        "idea": "crates to the builders' yard",
+        "name": "Brick Yard",
+        "objective": "Take the crates of bricks down the gravel road to the builders' yard "
+                     "without dropping them.",
+        "weather": "",
+        "trolley": "WoodBox",
+        "surface": "gravel",
+        "path": [[105, 30], [90, -30], [100, -30], [90, 30], [150, 0]],
+        "hills": [[-90, 160, 70, 10], [130, 260, 70, 12]],
+        "features": [("coins", 40, 3), ("checkpoint", 200), ("mud", 280, 10),
+                     ("delivery", -25)],
+    },
+    8: {
+        "idea": "stone from the gravel pit",
+        "name": "Gravel Pit",
+        "objective": "Load up at the gravel pit and haul the stone out past the pit gate, "
+                     "through the wind, to the road menders' depot.",
+        "weather": "wind",
+        "trolley": "Stone",
+        "surface": "gravel",
+        "path": [[110, -25], [110, 25], [120, 25], [100, -25], [140, 0]],
+        "hills": [[-60, 40, 50, -6], [120, 200, 70, 12], [-110, 380, 70, 10]],
+        "features": [("coins", 40, 3), ("barrier", 150), ("checkpoint", 240), ("mud", 330, 10),
+                     ("delivery", -25)],
+    },
+    9: {
+        "idea": "wine barrels from the vineyards",
+        "name": "Vineyard Barrels",
+        "objective": "Bring the wine barrels down between the fenced vineyards and over the "
+                     "stream to the cellar.",
+        "weather": "",
+        "trolley": "Barrels",
+        "path": [[120, 25], [110, -25], [110, -20], [110, 20], [140, 0]],
+        "hills": [[-110, 150, 80, 12], [140, 400, 80, 10]],
+        "features": [("field_fences", 20, 100), ("coins", 40, 3), ("checkpoint", 200),
+                     ("ford", 290), ("field_fences", 340, 420), ("delivery", -25)],
+    },
+    10: {
+        "idea": "logs over a gorge bridge",
+        "name": "Timber Bridge",
+        "objective": "Haul the logs through the wet forest and over the bridge above the "
+                     "gorge to the timber yard.",
+        "weather": "rain",
+        "trolley": "WoodLogs",
+        "path": [[110, 20], [100, 0], [50, 0, "bridge"], [100, -20], [160, 0]],
+        "hills": [[-120, 150, 80, 14], [140, 380, 80, 12]],
+        "trees": 110,
+        "features": [("forest", 20, 180), ("coins", 40, 3), ("checkpoint", 150), ("gorge", 0),
+                     ("forest", 300, 380), ("delivery", -25)],
+    },
+    11: {
+        "idea": "chemicals to the paint factory",
+        "name": "Paint Factory",
+        "objective": "Chemicals for the paint factory: past the reservoir, the speed camera "
+                     "and the factory gate. Keep every drum on board.",
+        "weather": "",
+        "trolley": "chemicalBarrels",
+        "surface": "asphalt",
+        "path": [[120, -25], [120, 25], [100, 20], [110, -20], [150, 0]],
+        "hills": [[140, 150, 70, 10], [-130, 420, 80, 12]],
+        "features": [("coins", 40, 3), ("lake", 170, {"lateral": -44}), ("cctv", 230),
+                     ("checkpoint", 280), ("barrier", 380), ("delivery", -25)],
+    },
+    12: {
+        "idea": "cement for foundations",
+        "name": "Foundations",
+        "objective": "Cement for the foundations of the new houses: through the village, "
+                     "slowly through the mud, to the mixer.",
+        "weather": "wind",
+        "trolley": "MixtureBox",
+        "path": [[170, 25], [110, -25], [120, -20], [160, 0]],
+        "hills": [[-130, 250, 80, 12], [150, 380, 80, 10]],
+        "features": [("village", 30, 140), ("coins", 60, 3), ("checkpoint", 220),
+                     ("mud", 300, 12), ("delivery", -25)],
+    },
+}
+
+for number, level in CARGO.items():
+    level["time"] = LIMITS[number]
