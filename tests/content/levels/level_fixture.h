@@ -38,7 +38,7 @@ struct LevelCase {
 
 inline int designedLevelCount(game::CurrentMode mode) {
   const bool all = mode == game::CurrentMode::CarrerMode || mode == game::CurrentMode::CargoMode;
-  return all ? 24 : kDesignedLevelsPerMode;
+  return all ? kLevelsPerMode : kDesignedLevelsPerMode;
 }
 
 inline std::vector<LevelCase> designedLevels() {
