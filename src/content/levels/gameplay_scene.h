@@ -3,7 +3,7 @@
 //
 // GameplayContent holds, for the whole process, what every gameplay scene
 // and level scene is built from: the 90 career, cargo and parking levels
-// (their files, read once), the six stunt levels and the vehicle templates
+// (their files, read once), the thirty stunt levels and the vehicle templates
 // (the catalog's vehicles with the game's parts: trolley, magnet, brake
 // lights). Templates outlive every scene copied from them.
 //

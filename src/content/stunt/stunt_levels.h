@@ -1,6 +1,6 @@
 #pragma once
-// The six stunt levels: data files under assets/levels/stunt/ (1.json to
-// 6.json, format in the README there) read into the level data the gameplay
+// The thirty stunt levels: data files under assets/levels/stunt/ (1.json to
+// 30.json, format in the README there) read into the level data the gameplay
 // controller assembles at run time, the spawn point all of them share, and
 // the same assembly for tools and tests that run without the controller.
 //
@@ -24,7 +24,7 @@ namespace content {
 
 class StuntLibrary;
 
-inline constexpr int kStuntLevelCount = 6;
+inline constexpr int kStuntLevelCount = 30;
 
 // Where every stunt level starts: the vehicle's body 1.25 m above the start
 // pad at the origin, facing +Z (high enough for the tallest vehicle's wheels
@@ -47,7 +47,7 @@ game::LevelDataHandler loadStuntLevel(const std::filesystem::path& file, int lev
                                       const StuntLibrary& library);
 game::LevelDataHandler loadStuntLevel(const std::filesystem::path& file, int levelNumber);
 
-// The six levels in order (level N at index N - 1), for the gameplay
+// The thirty levels in order (level N at index N - 1), for the gameplay
 // scene's VKT_GameController::StuntLevels.
 std::vector<game::LevelDataHandler> loadStuntLevels(const std::filesystem::path& assetsDir);
 

@@ -30,21 +30,21 @@
 
 namespace content::test {
 
-// The designed levels: every one of career and cargo, the first ones of the other modes.
+// The designed levels: the first six of each mode and every later one that
+// has a file of its own.
 struct LevelCase {
   game::CurrentMode mode;
   int number;
 };
 
-inline int designedLevelCount(game::CurrentMode mode) {
-  const bool all = mode == game::CurrentMode::CarrerMode || mode == game::CurrentMode::CargoMode;
-  return all ? kLevelsPerMode : kDesignedLevelsPerMode;
-}
-
 inline std::vector<LevelCase> designedLevels() {
   std::vector<LevelCase> cases;
   for (game::CurrentMode mode : kLevelModes) {
-    for (int n = 1; n <= designedLevelCount(mode); ++n) cases.push_back({mode, n});
+    for (int n = 1; n <= kLevelsPerMode; ++n) {
+      if (n <= kDesignedLevelsPerMode || std::filesystem::exists(levelFile(assetsDir(), mode, n))) {
+        cases.push_back({mode, n});
+      }
+    }
   }
   return cases;
 }

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 
 #include "content/levels/gameplay_scene.h"
 #include "content/levels/level_fixture.h"
 #include "content/levels/level_ground.h"
 #include "content/levels/level_route.h"
+#include "content/stunt/stunt_levels.h"
 #include "engine/animation.h"
 #include "engine/audio_listener.h"
 #include "engine/engine.h"
@@ -266,9 +268,13 @@ TEST(LevelCoverageTest, TitlesAreTheirOwnAndCargoTimesAreTheCareers) {
 }
 
 // A parking level ends in a marked bay: its small finish lies inside the bay's lines.
+// Every one of the thirty is designed, each with a name of its own.
 TEST(LevelCoverageTest, EveryParkingLevelFinishesInsideAMarkedBayWithObstacles) {
-  for (int n = 1; n <= kDesignedLevelsPerMode; ++n) {
+  std::set<std::string> names;
+  for (int n = 1; n <= kLevelsPerMode; ++n) {
     const LevelSpec& level = catalog().entry(CurrentMode::ParkingMode, n).spec;
+    EXPECT_FALSE(level.placeholder) << "parking level " << n << " is a practice track";
+    EXPECT_TRUE(names.insert(level.name).second) << level.name << " twice";
     int hurdles = 0;
     for (const PropSpec& p : level.props) hurdles += p.hurdle;
     EXPECT_GE(hurdles, 2) << level.name;
@@ -346,7 +352,7 @@ TEST(GameplaySceneTest, TheControllerCarriesEveryLevelAndItsSettings) {
     EXPECT_EQ(c.stuntPlayers[i]->getComponent<kits::VehicleController>()->currentMode,
               kits::VehicleMode::Stunt);
   }
-  EXPECT_EQ(c.StuntLevels.size(), 6u);
+  EXPECT_EQ(c.StuntLevels.size(), static_cast<std::size_t>(kStuntLevelCount));
   EXPECT_TRUE(c.StuntLevel.playerSpawnPoint);
   // The weather's objects and the sky they switch to: greyer and darker.
   EXPECT_TRUE(c.DirectionalLight->getComponent<engine::Light>());

@@ -97,13 +97,12 @@ TEST_F(LevelSelectionSceneTest, TheGridOffersTheDesignedLevels) {
   ASSERT_NO_FATAL_FAILURE(enter());
   const menus::VKT_LevelSelection& c = selection();
   EXPECT_EQ(c.PlayableLevels, 6);
-  // Every level offered here is a designed one; past them parking has practice tracks.
+  // Every level offered here is a designed one.
   const std::filesystem::path assets = std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets";
   for (CurrentMode mode :
        {CurrentMode::CarrerMode, CurrentMode::CargoMode, CurrentMode::ParkingMode}) {
     EXPECT_FALSE(loadLevel(assets, mode, c.PlayableLevels).placeholder);
   }
-  EXPECT_TRUE(loadLevel(assets, CurrentMode::ParkingMode, c.PlayableLevels + 1).placeholder);
   EXPECT_TRUE(c.LevelsPanel->activeInHierarchy()) << "collected in the first frame";
   ASSERT_EQ(c.LevelButtons.size(), 6u);
   for (int i = 0; i < 6; ++i) {

@@ -1,4 +1,4 @@
-// The stunt level files: the six shipped levels as the game reads them, what
+// The stunt level files: the shipped levels as the game reads them, what
 // bad files turn into, the drive routes, and the assembly of a level.
 
 #include "content/stunt/stunt_levels.h"
@@ -97,6 +97,50 @@ INSTANTIATE_TEST_SUITE_P(
         ShippedLevel{4, {stunt::kLoop}}, ShippedLevel{5, {stunt::kJumpRamp, stunt::kLandingRamp}},
         ShippedLevel{6,
                      {stunt::kKickerRamp, stunt::kJumpRamp, stunt::kLandingRamp, stunt::kPlank,
+                      stunt::kBankedCurveLeft, stunt::kBankedCurveRight, stunt::kLoop}},
+        ShippedLevel{7,
+                     {stunt::kKickerRamp, stunt::kJumpRamp, stunt::kLandingRamp,
+                      stunt::kBankedCurveLeft, stunt::kBankedCurveRight}},
+        ShippedLevel{8, {stunt::kJumpRamp, stunt::kBankedCurveRight}},
+        ShippedLevel{9, {stunt::kPlank, stunt::kBankedCurveRight}},
+        ShippedLevel{
+            10, {stunt::kJumpRamp, stunt::kLandingRamp, stunt::kBankedCurveLeft, stunt::kLoop}},
+        ShippedLevel{11, {stunt::kJumpRamp, stunt::kBankedCurveLeft}},
+        ShippedLevel{12,
+                     {stunt::kJumpRamp, stunt::kLandingRamp, stunt::kBankedCurveLeft,
+                      stunt::kBankedCurveRight}},
+        ShippedLevel{13, {stunt::kPlank, stunt::kBankedCurveLeft, stunt::kBankedCurveRight}},
+        ShippedLevel{14, {stunt::kKickerRamp, stunt::kBankedCurveLeft}},
+        ShippedLevel{
+            15, {stunt::kJumpRamp, stunt::kLandingRamp, stunt::kBankedCurveRight, stunt::kLoop}},
+        ShippedLevel{16, {stunt::kPlank, stunt::kBankedCurveLeft}},
+        ShippedLevel{17,
+                     {stunt::kJumpRamp, stunt::kLandingRamp, stunt::kBankedCurveLeft,
+                      stunt::kBankedCurveRight}},
+        ShippedLevel{18, {stunt::kJumpRamp, stunt::kPlank, stunt::kBankedCurveRight}},
+        ShippedLevel{19, {stunt::kJumpRamp, stunt::kLandingRamp, stunt::kBankedCurveLeft}},
+        ShippedLevel{20, {stunt::kBankedCurveLeft, stunt::kLoop}},
+        ShippedLevel{21, {stunt::kKickerRamp, stunt::kBankedCurveLeft, stunt::kBankedCurveRight}},
+        ShippedLevel{22, {stunt::kPlank, stunt::kBankedCurveRight}},
+        ShippedLevel{23, {stunt::kJumpRamp, stunt::kBankedCurveLeft, stunt::kBankedCurveRight}},
+        ShippedLevel{24, {stunt::kJumpRamp, stunt::kLandingRamp, stunt::kBankedCurveRight}},
+        ShippedLevel{25,
+                     {stunt::kJumpRamp, stunt::kLandingRamp, stunt::kPlank, stunt::kBankedCurveLeft,
+                      stunt::kLoop}},
+        ShippedLevel{26,
+                     {stunt::kKickerRamp, stunt::kJumpRamp, stunt::kLandingRamp, stunt::kPlank,
+                      stunt::kBankedCurveRight, stunt::kLoop}},
+        ShippedLevel{27,
+                     {stunt::kJumpRamp, stunt::kLandingRamp, stunt::kBankedCurveLeft,
+                      stunt::kBankedCurveRight}},
+        ShippedLevel{28,
+                     {stunt::kKickerRamp, stunt::kJumpRamp, stunt::kLandingRamp, stunt::kPlank,
+                      stunt::kBankedCurveLeft, stunt::kBankedCurveRight, stunt::kLoop}},
+        ShippedLevel{29,
+                     {stunt::kJumpRamp, stunt::kLandingRamp, stunt::kPlank, stunt::kBankedCurveLeft,
+                      stunt::kLoop}},
+        ShippedLevel{30,
+                     {stunt::kKickerRamp, stunt::kJumpRamp, stunt::kLandingRamp, stunt::kPlank,
                       stunt::kBankedCurveLeft, stunt::kBankedCurveRight, stunt::kLoop}}),
     [](const auto& info) { return "Level" + std::to_string(info.param.number); });
 
@@ -133,7 +177,7 @@ float longestJump(const game::LevelDataHandler& level) {
 
 TEST(StuntLevelsTest, TheFifthLevelHasTheLongestJump) {
   const std::vector<game::LevelDataHandler> levels = loadStuntLevels(shippedAssets());
-  ASSERT_EQ(levels.size(), 6u);
+  ASSERT_EQ(levels.size(), static_cast<std::size_t>(kStuntLevelCount));
   const float fifth = longestJump(levels[4]);
   EXPECT_GT(fifth, 1.5f * longestJump(levels[1])) << "far longer than the platform hops";
   for (const game::LevelDataHandler& level : levels) {
@@ -141,7 +185,7 @@ TEST(StuntLevelsTest, TheFifthLevelHasTheLongestJump) {
   }
 }
 
-TEST(StuntLevelsTest, LoadsTheSixLevelsInOrder) {
+TEST(StuntLevelsTest, LoadsEveryLevelInOrder) {
   const std::vector<game::LevelDataHandler> levels = loadStuntLevels(shippedAssets());
   ASSERT_EQ(levels.size(), static_cast<std::size_t>(kStuntLevelCount));
   std::set<std::string> names;
@@ -151,7 +195,7 @@ TEST(StuntLevelsTest, LoadsTheSixLevelsInOrder) {
     EXPECT_EQ(piecesOf(levels[static_cast<std::size_t>(n - 1)]), piecesOf(alone));
     names.insert(alone.name);
   }
-  EXPECT_EQ(names.size(), static_cast<std::size_t>(kStuntLevelCount)) << "six different levels";
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(kStuntLevelCount)) << "a name for each level";
 }
 
 // --- Bad files ---
