@@ -23,8 +23,8 @@ CAREER = {
     8: {
         "idea": "along the lake shore",
         "name": "Lakeshore Drive",
-        "objective": "Follow the shore of the lake in the wind. Take the magnet for the coins on the "
-                     "beach, splash through the stream, and stay out of the deep water!",
+        "objective": "Along the windy lake shore: the magnet pulls in the beach coins. Splash "
+                     "through the stream; keep out of the lake!",
         "weather": "wind",
         "path": [[90, -30], [120, 35], [120, 0], [100, -25], [120, 20], [150, 0]],
         "hills": [[120, 120, 80, 12], [-150, 450, 80, 14]],
@@ -35,8 +35,8 @@ CAREER = {
     9: {
         "idea": "a village and a railway in the rain",
         "name": "Evening Showers",
-        "objective": "Rain over the village at dusk. Slow down for the speed bumps, smile for the "
-                     "speed camera and wait for the level-crossing barrier to lift.",
+        "objective": "Rain over the village at dusk: slow for the bumps, smile for the camera, "
+                     "wait for the level-crossing barrier.",
         "weather": "rain",
         "surface": "asphalt",
         "path": [[190, 25], [110, -25], [120, -20], [100, 20], [160, 0]],
@@ -72,8 +72,8 @@ CAREER = {
     12: {
         "idea": "a border with two gates",
         "name": "Border Post",
-        "objective": "Two border gates stand on the road with a customs village between them. Slow "
-                     "for the bumps and the camera, and let each barrier lift.",
+        "objective": "Two border gates with a customs village between them: slow for the bumps "
+                     "and the camera, let each barrier lift.",
         "weather": "wind",
         "surface": "asphalt",
         "path": [[160, 20], [130, -20], [190, -25], [110, 25], [170, 0]],
@@ -111,8 +111,8 @@ CAREER = {
     15: {
         "idea": "market day in two villages",
         "name": "Market Day",
-        "objective": "Market day in two villages: bumps, a speed camera and roadworks on the way. "
-                     "Take the magnet and sweep up the coins in the square.",
+        "objective": "Market day in two villages: bumps, a speed camera and roadworks. The "
+                     "magnet sweeps up the coins in the square.",
         "weather": "",
         "surface": "asphalt",
         "path": [[200, 30], [110, -30], [130, 20], [210, -20], [160, 0]],
@@ -139,8 +139,8 @@ CAREER = {
     17: {
         "idea": "three fords on a flooded plain",
         "name": "Floodplain",
-        "objective": "The river has burst its banks. Three fords in the rain, mud between them, "
-                     "and a magnet for the coins left on the meadows.",
+        "objective": "The river has burst its banks: three fords in the rain, mud between them, "
+                     "a magnet for the coins on the meadows.",
         "weather": "rain",
         "path": [[120, -20], [130, 25], [130, 0], [120, -25], [130, 20], [140, 0]],
         "hills": [[-150, 300, 80, 10], [170, 500, 80, 12]],
@@ -152,8 +152,8 @@ CAREER = {
     18: {
         "idea": "a canyon in a dry storm",
         "name": "Dry Lightning",
-        "objective": "A dry storm over the canyon. Through the barrier, past the speed camera and "
-                     "the rockfall, and over the canyon bridge.",
+        "objective": "A dry storm over the canyon: through the barrier, past the camera and the "
+                     "rockfall, over the canyon bridge.",
         "weather": "thunder",
         "surface": "gravel",
         "path": [[120, 25], [150, -25], [110, 0], [60, 0, "bridge"], [120, 30], [140, -20],
@@ -181,8 +181,8 @@ CAREER = {
     20: {
         "idea": "a causeway between lagoons",
         "name": "Coastal Gale",
-        "objective": "A gale off the sea and lagoons on both sides of the causeway. The waves "
-                     "wash over the road; keep going straight and keep dry.",
+        "objective": "A gale off the sea, lagoons either side of the causeway and waves over the "
+                     "road. Keep straight and keep dry!",
         "weather": "rain wind thunder",
         "surface": "asphalt",
         "path": [[140, 20], [160, -20], [130, 0], [120, -25], [130, 25], [160, 0]],
@@ -195,8 +195,8 @@ CAREER = {
     21: {
         "idea": "towing stone from the quarry",
         "name": "Quarry Road",
-        "objective": "Tow a load of stone from the quarry down the rocky road. Watch the loose "
-                     "slope, let the barrier lift and back the trailer into the yard.",
+        "objective": "Tow the quarry's stone down the rocky road: mind the loose slope, let the "
+                     "barrier lift, back into the yard.",
         "weather": "wind",
         "trolley": "Stone",
         "surface": "gravel",
@@ -222,8 +222,8 @@ CAREER = {
     23: {
         "idea": "down the river valley",
         "name": "River Valley",
-        "objective": "Down the river valley: over the river bridge, through the shallow ford, "
-                     "past the deep millpond. The magnet gathers the coins by the water.",
+        "objective": "Down the river valley: the bridge, the ford and the deep millpond. The "
+                     "magnet gathers the coins by the water.",
         "weather": "",
         "path": [[130, 25], [140, -25], [120, 0], [60, 0, "bridge"], [120, -25], [130, 25],
                  [150, 0]],
@@ -250,8 +250,8 @@ CAREER = {
     25: {
         "idea": "across the marshes",
         "name": "Wetland Crossing",
-        "objective": "Across the marshes in the wind: mud, two fords and deep pools either side. "
-                     "The magnet brings in the coins out on the reeds.",
+        "objective": "Across the windy marshes: mud, two fords and deep pools either side. The "
+                     "magnet brings in the coins on the reeds.",
         "weather": "wind",
         "surface": "mud",
         "path": [[120, -25], [130, 25], [140, 20], [130, -20], [130, -20], [150, 0]],
@@ -265,8 +265,8 @@ CAREER = {
     26: {
         "idea": "towing cement to a bridge site",
         "name": "Cement Run",
-        "objective": "Thunder over the valley: tow the cement to the new bridge site, through "
-                     "the site gate and past the speed camera.",
+        "objective": "Thunder over the valley: tow the cement past the speed camera and through "
+                     "the gate to the new bridge site.",
         "weather": "thunder",
         "trolley": "MixtureBox",
         "surface": "gravel",
@@ -293,8 +293,8 @@ CAREER = {
     28: {
         "idea": "the monsoon",
         "name": "Monsoon",
-        "objective": "The monsoon has come: wind, rain and thunder, flooded fords, mud and a "
-                     "swollen lake. Through the barrier and past the camera before dark.",
+        "objective": "The monsoon: wind, rain and thunder, flooded fords, mud, a swollen lake, a "
+                     "barrier and a camera. Keep going!",
         "weather": "rain wind thunder",
         "surface": "mud",
         "path": [[130, 25], [130, -25], [140, -25], [130, 25], [130, 20], [150, -20], [150, 0]],
@@ -307,8 +307,8 @@ CAREER = {
     29: {
         "idea": "running the border in a storm",
         "name": "Border Run",
-        "objective": "Run the border at night in the storm: the railway barrier, the customs "
-                     "village with its bumps and camera, the border gate and the river ford.",
+        "objective": "Run the border in the night storm: the railway barrier, the customs "
+                     "village and its camera, the gate, the ford.",
         "weather": "rain thunder",
         "surface": "asphalt",
         "path": [[160, -25], [130, 25], [200, 25], [130, -25], [150, 20], [190, 0]],
@@ -320,9 +320,8 @@ CAREER = {
     30: {
         "idea": "the finale over the last ridge",
         "name": "The Last Ridge",
-        "objective": "The final run over the last ridge in the worst storm yet: barrier, camera, "
-                     "rockfall, the high bridge, the ford and the lake. Everything you have "
-                     "learned, against the clock!",
+        "objective": "The last ridge in the worst storm yet: barrier, camera, rockfall, the high "
+                     "bridge, the ford and the lake. Go!",
         "weather": "rain wind thunder",
         "surface": "gravel",
         "path": [[130, 25], [150, -25], [130, -20], [120, 0], [60, 0, "bridge"], [130, 30],

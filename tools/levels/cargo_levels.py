@@ -23,8 +23,8 @@ CARGO = {
     8: {
         "idea": "stone from the gravel pit",
         "name": "Gravel Pit",
-        "objective": "Load up at the gravel pit and haul the stone out past the pit gate, "
-                     "through the wind, to the road menders' depot.",
+        "objective": "Haul stone from the gravel pit, out past the pit gate and through the "
+                     "wind, to the road menders' depot.",
         "weather": "wind",
         "trolley": "Stone",
         "surface": "gravel",
@@ -61,8 +61,8 @@ CARGO = {
     11: {
         "idea": "chemicals to the paint factory",
         "name": "Paint Factory",
-        "objective": "Chemicals for the paint factory: past the reservoir, the speed camera "
-                     "and the factory gate. Keep every drum on board.",
+        "objective": "Chemicals for the paint factory: past the reservoir, the camera and the "
+                     "gate. Keep every drum on board.",
         "weather": "",
         "trolley": "chemicalBarrels",
         "surface": "asphalt",
@@ -139,7 +139,7 @@ CARGO = {
         "idea": "chemicals to the laboratory",
         "name": "Lab Supplies",
         "objective": "Delicate chemicals for the laboratory: through the town and its camera, "
-                     "past the deep pond and through the lab's gate.",
+                     "past the deep pond, through the gate.",
         "weather": "wind",
         "trolley": "chemicalBarrels",
         "surface": "asphalt",
@@ -165,8 +165,8 @@ CARGO = {
     19: {
         "idea": "apple crates from the orchard",
         "name": "Orchard Crates",
-        "objective": "Crates of apples from the orchard. The magnet gathers the coins among "
-                     "the trees; mind the stream on the way to the market.",
+        "objective": "Apple crates from the orchard. The magnet gathers the coins among the "
+                     "trees; mind the stream to the market.",
         "weather": "wind",
         "trolley": "WoodBox",
         "path": [[120, 25], [130, -25], [120, -20], [120, 20], [160, 0]],
@@ -220,8 +220,8 @@ CARGO = {
     23: {
         "idea": "dangerous goods",
         "name": "Hazard Route",
-        "objective": "Dangerous goods on a dangerous road: wind and rain, a rockfall, two fords "
-                     "and a speed camera. One drum too many and the job is off.",
+        "objective": "Dangerous goods on a dangerous road: a rockfall, two fords and a speed "
+                     "camera. Five drums down and it's over.",
         "weather": "rain wind",
         "trolley": "chemicalBarrels",
         "path": [[120, 25], [120, -25], [130, -25], [120, 25], [120, 0], [140, 0]],
@@ -232,8 +232,8 @@ CARGO = {
     24: {
         "idea": "cement on the heavy trailer",
         "name": "Heavy Haul",
-        "objective": "The heavy trailer, loaded to the top with cement: the brakes work harder "
-                     "and the hills feel longer. Steady on to the tower site.",
+        "objective": "The heavy trailer full of cement: the brakes work harder, the hills feel "
+                     "longer. Steady on to the tower site.",
         "weather": "",
         "trolley": "MixtureBox",
         "surface": "asphalt",
@@ -246,8 +246,8 @@ CARGO = {
     25: {
         "idea": "boulders on the heavy trailer",
         "name": "Boulder Transport",
-        "objective": "The heavy trailer again, with boulders for the sea wall. Through the wind, "
-                     "the ford and the mud, slowly does it.",
+        "objective": "The heavy trailer again, boulders for the sea wall: through the wind, the "
+                     "mud and the ford. Slowly does it.",
         "weather": "wind",
         "trolley": "Stone",
         "surface": "gravel",
@@ -260,8 +260,8 @@ CARGO = {
     26: {
         "idea": "crates for the village market",
         "name": "Village Market",
-        "objective": "Crates for the village market on a wet morning: through the village, "
-                     "the market gate and the ford to the stalls.",
+        "objective": "Crates for the village market on a wet morning: through the village and "
+                     "its gate, over the ford to the stalls.",
         "weather": "rain",
         "trolley": "WoodBox",
         "path": [[180, 25], [120, -25], [130, -20], [120, 20], [160, 0]],
@@ -301,8 +301,8 @@ CARGO = {
     29: {
         "idea": "chemicals from a spill site",
         "name": "Toxic Spill",
-        "objective": "Clear the chemicals from the spill site in the storm: past the deep "
-                     "lake, through two fords, the camera and the checkpoint gate.",
+        "objective": "Clear the spill site in the storm: past the deep lake, through two fords, "
+                     "the camera and the checkpoint gate.",
         "weather": "rain thunder",
         "trolley": "chemicalBarrels",
         "path": [[120, -25], [130, 25], [130, 25], [120, -25], [120, 20], [160, 0]],
@@ -314,8 +314,8 @@ CARGO = {
     30: {
         "idea": "the last and biggest job",
         "name": "Skyline Tower",
-        "objective": "The last and biggest job: cement for the skyline tower through wind, rain "
-                     "and thunder, over the gorge, through the ford and the site gate.",
+        "objective": "The biggest job: cement for the skyline tower in the storm, over the "
+                     "gorge, through the ford and the site gate.",
         "weather": "rain wind thunder",
         "trolley": "MixtureBox",
         "surface": "gravel",
