@@ -31,13 +31,6 @@ constexpr double kFrame = 1.0 / 30;  // the gameplay scene's frame rate
 constexpr double kGiveUp = 600;      // game seconds
 const char* const kModes[] = {"career", "cargo", "parking"};
 
-void resetProcess() {
-  game::GameManager::ResetProcessState();
-  kits::VehicleKitSettings::ResetProcessState();
-  kits::VehicleEvents::ResetProcessState();
-  game::VKT_GameController::instance.reset();
-}
-
 // Runs frames until `done` holds; false after `seconds` of game time.
 template <class Done>
 bool runUntil(engine::Engine& engine, Done&& done, double seconds) {
@@ -51,7 +44,6 @@ bool runUntil(engine::Engine& engine, Done&& done, double seconds) {
 // Opens level `level` of `mode` and runs it until the vehicle stands released
 // at its spawn point with the objective put away. False when it never does.
 bool openLevel(engine::Engine& engine, const std::string& mode, int level) {
-  resetProcess();
   content::registerScenes(engine, content::assetsDir());
   game::prefs::set(engine.prefs(), game::PrefKeys::Tutorial, 1);
   if (!content::playLevel(engine, mode, level).empty()) return false;
@@ -115,7 +107,6 @@ void BM_LevelUnderAutopilot(benchmark::State& state) {
     }
   }
   engine::setLogSink({});
-  resetProcess();
   state.counters["game_seconds"] =
       benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
   state.counters["speedup"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
