@@ -74,6 +74,7 @@ class KeyboardDriverTest : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(KeyboardDriverTest, DigitalKeysPressedLateFinishTheLevelInTime) {
   const LevelCase level = GetParam();
+  if (!test::drivenAtThisShare(level)) GTEST_SKIP() << "driven at a larger share of the slow tests";
   LevelRun run;
   ASSERT_TRUE(run.start(level.mode, level.number)) << "the vehicle was not spawned";
   game::VKT_GameController& controller = *run.controller();

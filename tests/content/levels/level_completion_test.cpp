@@ -44,6 +44,7 @@ class LevelCompletionTest : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(LevelCompletionTest, TheAutopilotCompletesTheLevelInTime) {
   const LevelCase level = GetParam();
+  if (!test::drivenAtThisShare(level)) GTEST_SKIP() << "driven at a larger share of the slow tests";
   const LevelSpec& spec =
       GameplayContent::get(assetsDir()).levels().entry(level.mode, level.number).spec;
   LevelRun run;

@@ -75,6 +75,17 @@ TEST_P(ShippedLevelTest, ReadsWithoutAnErrorAndBuilds) {
 INSTANTIATE_TEST_SUITE_P(Designed, ShippedLevelTest, ::testing::ValuesIn(test::designedLevels()),
                          [](const auto& info) { return test::caseName(info.param); });
 
+// Every career and cargo level has its file, so none of them drops out of the
+// level tests above or is played as the practice track.
+TEST(LevelFileTest, EveryCareerAndCargoLevelHasItsFile) {
+  for (CurrentMode mode : {CurrentMode::CarrerMode, CurrentMode::CargoMode}) {
+    for (int n = 1; n <= kLevelsPerMode; ++n) {
+      EXPECT_TRUE(std::filesystem::exists(levelFile(assetsDir(), mode, n)))
+          << modeTitle(mode) << " " << n;
+    }
+  }
+}
+
 TEST(LevelFileTest, LevelsWithoutAFileArePracticeTracksNamedAsComingSoon) {
   engine::test_support::TempFolder empty;
   engine::LogCapture capture;

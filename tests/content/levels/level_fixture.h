@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "kits/vehicle/vehicle_kit_settings.h"
 #include "state/game_manager.h"
 #include "state/pref_keys.h"
+#include "support/slow_rounds.h"
 
 namespace content::test {
 
@@ -45,6 +47,16 @@ inline std::vector<LevelCase> designedLevels() {
     }
   }
   return cases;
+}
+
+// Whether a long drive through this level runs at the share of slow tests
+// asked for (support/slow_rounds.h): every level at the full share; at a
+// share of a quarter (the sanitizer pass) levels 1..6 and every fourth later
+// one, a different fourth in each mode.
+inline bool drivenAtThisShare(const LevelCase& c) {
+  if (c.number <= kDesignedLevelsPerMode) return true;
+  const int every = std::max(1, 100 / ::test_support::slowTestShare());
+  return (c.number + static_cast<int>(c.mode)) % every == 0;
 }
 
 inline std::string caseName(const LevelCase& c) {

@@ -38,8 +38,7 @@ TEST(LevelBuildListTest, ScenesSitWhereTheGameCountsOnThem) {
   for (const auto& c : cases) EXPECT_EQ(engine.buildSceneName(c.position), c.scene) << c.position;
 }
 
-// Loading a level scene by its position gives that level: the designed ones
-// their own ground, the ones not designed yet the practice track.
+// Loading a level scene by its position gives that level, with its own ground.
 TEST(LevelBuildListTest, LoadingAPositionBuildsItsLevel) {
   const struct {
     int position;
@@ -48,8 +47,8 @@ TEST(LevelBuildListTest, LoadingAPositionBuildsItsLevel) {
     bool placeholder;
   } cases[] = {
       {5, CurrentMode::CarrerMode, 1, false},    {35, CurrentMode::CargoMode, 1, false},
-      {94, CurrentMode::ParkingMode, 30, false}, {11, CurrentMode::CarrerMode, 7, true},
-      {41, CurrentMode::CargoMode, 7, true},     {90, CurrentMode::ParkingMode, 26, false}};
+      {94, CurrentMode::ParkingMode, 30, false}, {11, CurrentMode::CarrerMode, 7, false},
+      {41, CurrentMode::CargoMode, 7, false},    {90, CurrentMode::ParkingMode, 26, false}};
   for (const auto& c : cases) {
     engine::Engine engine;
     registerScenes(engine, assetsDir());

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
@@ -250,6 +251,20 @@ TEST(LevelCoverageTest, TheDesignedLevelsUseEveryKindAndWeather) {
                             game::PropsType::Stone, game::PropsType::WoodBox,
                             game::PropsType::WoodLogs, game::PropsType::Barrels,
                             game::PropsType::chemicalBarrels, game::PropsType::MixtureBox}));
+}
+
+// Each level has a title of its own in its mode, and a cargo level's file
+// states the time it is played with: the career level's of its number.
+TEST(LevelCoverageTest, TitlesAreTheirOwnAndCargoTimesAreTheCareers) {
+  std::map<CurrentMode, std::set<std::string>> titles;
+  for (const test::LevelCase& c : test::designedLevels()) {
+    const LevelSpec& level = catalog().entry(c.mode, c.number).spec;
+    EXPECT_TRUE(titles[c.mode].insert(level.name).second) << level.name << " twice";
+    if (c.mode == CurrentMode::CargoMode) {
+      const LevelSpec& career = catalog().entry(CurrentMode::CarrerMode, c.number).spec;
+      EXPECT_EQ(level.timeLimitSeconds(), career.timeLimitSeconds()) << level.name;
+    }
+  }
 }
 
 // A parking level ends in a marked bay: its small finish lies inside the bay's lines.

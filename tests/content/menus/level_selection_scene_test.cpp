@@ -97,14 +97,11 @@ TEST_F(LevelSelectionSceneTest, TheGridOffersTheDesignedLevels) {
   ASSERT_NO_FATAL_FAILURE(enter());
   const menus::VKT_LevelSelection& c = selection();
   EXPECT_EQ(c.PlayableLevels, 6);
-  // Levels past the designed ones are practice tracks, not offered here.
+  // Every level offered here is a designed one.
   const std::filesystem::path assets = std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets";
   for (CurrentMode mode :
        {CurrentMode::CarrerMode, CurrentMode::CargoMode, CurrentMode::ParkingMode}) {
     EXPECT_FALSE(loadLevel(assets, mode, c.PlayableLevels).placeholder);
-  }
-  for (CurrentMode mode : {CurrentMode::CarrerMode, CurrentMode::CargoMode}) {
-    EXPECT_TRUE(loadLevel(assets, mode, c.PlayableLevels + 1).placeholder);
   }
   EXPECT_TRUE(c.LevelsPanel->activeInHierarchy()) << "collected in the first frame";
   ASSERT_EQ(c.LevelButtons.size(), 6u);
@@ -252,8 +249,8 @@ TEST_F(LevelSelectionSceneTest, TheDrawLineGridOpensLevelsByTheDrawLineProgress)
   const struct {
     int level;
     bool open, fresh;
-  } cases[] = {{1, true, false}, {3, true, false}, {4, true, true}, {5, false, false},
-               {30, false, false}};
+  } cases[] = {
+      {1, true, false}, {3, true, false}, {4, true, true}, {5, false, false}, {30, false, false}};
   for (const auto& c : cases) {
     const std::string path = "Canvas/DrawLineLevels/Window/Levels/" + std::to_string(c.level);
     engine::Button& level = press(path);
