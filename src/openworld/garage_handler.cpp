@@ -119,11 +119,9 @@ engine::Routine GarageHandler::CloseRoutine() {
   co_await engine::NextFrame{};
   showAll(ObjectsToEnableInOrder, true);
   showOpenWorld(true, minimapShown_);
-  if (currentJeepIndex != selectedJeepIndex) {
-    SpawnNewJeep();
-  } else {
-    showPlayer(true);
-  }
+  // The old vehicle comes back when it stays (the same one chosen, or the
+  // swap refused).
+  if (currentJeepIndex == selectedJeepIndex || !SpawnNewJeep()) showPlayer(true);
   co_await engine::NextFrame{};
   show(Loading, false);
 }
@@ -148,15 +146,16 @@ void GarageHandler::TryJeep() {
   DisableGarage();
 }
 
-void GarageHandler::SpawnNewJeep() {
+bool GarageHandler::SpawnNewJeep() {
   // The index is taken at once, so closing after a try swaps no second time.
   const int index = selectedJeepIndex;
   if (!SwapVehicleInPlace(index, [self = engine::Ref<GarageHandler>(this)](engine::GameObject& v) {
         if (GarageHandler* garage = self.get()) garage->currentJeepRCC = v;
       })) {
-    return;
+    return false;
   }
   currentJeepIndex = index;
+  return true;
 }
 
 void GarageHandler::DisableObjectsWhenGarageOpens() {

@@ -63,7 +63,8 @@ class GarageHandler : public engine::Behaviour<GarageHandler> {
 
  private:
   static bool inOpenWorld();
-  void SpawnNewJeep();
+  // False when the swap is refused (see SwapVehicleInPlace).
+  bool SpawnNewJeep();
   engine::Routine oneAFrame(std::vector<engine::Ref<engine::GameObject>> objects, bool active);
 
   bool open_ = false;

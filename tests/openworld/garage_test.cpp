@@ -101,6 +101,17 @@ TEST_F(GarageTest, ClosingWithAnotherVehicleSelectedPutsItTwoMetresAboveTheOldOn
   EXPECT_EQ(garage->currentJeepRCC.get(), run.controller().player.get());
 }
 
+TEST_F(GarageTest, AVehicleThatCannotBeSwappedInLeavesTheOldOneOnTheRoad) {
+  const engine::Ref<engine::GameObject> old = run.controller().player;
+  run.controller().openWorldPlayers[2] = nullptr;  // a vehicle without a template
+  openGarage();
+  garage->NextJeep();
+  garage->DisableGarage();
+  run.run(0.5);
+  ASSERT_EQ(run.controller().player.get(), old.get());
+  EXPECT_TRUE(old->activeSelf()) << "shown again where it stood";
+}
+
 TEST_F(GarageTest, TheRewardedTrySwapsOnceAndClosesTheGarage) {
   const engine::Ref<engine::GameObject> old = run.controller().player;
   openGarage();
