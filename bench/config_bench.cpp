@@ -39,7 +39,6 @@ void BM_AnalyticsEventWithParameter(benchmark::State& state) {
   const auto folder = scratchFolder();
   {
     QuietLog quiet;
-    config::ResetProcessState();
     engine::EngineOptions options;
     options.dataDir = folder;
     engine::Engine engine(options);
@@ -66,7 +65,6 @@ void BM_AnalyticsEventWithParameter(benchmark::State& state) {
     log.flush();
     state.counters["dropped"] = static_cast<double>(log.droppedLines());
   }
-  config::ResetProcessState();
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_AnalyticsEventWithParameter);

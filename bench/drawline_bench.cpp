@@ -61,8 +61,6 @@ void BM_DrawLineLevelSolved(benchmark::State& state) {
     // The game's start-up (its build list and data files) is not part of the run.
     state.PauseTiming();
     auto engine = std::make_unique<engine::Engine>(options);
-    game::GameManager::ResetProcessState();
-    drawline::Drawline_GamePlay::instance.reset();
     content::registerScenes(*engine, content::assetsDir());
     state.ResumeTiming();
     const double seconds = strokes.count(level) ? solveLevel(*engine, level, strokes.at(level)) : -1;
@@ -76,8 +74,6 @@ void BM_DrawLineLevelSolved(benchmark::State& state) {
     gameSeconds += seconds;
   }
   engine::setLogSink({});
-  game::GameManager::ResetProcessState();
-  drawline::Drawline_GamePlay::instance.reset();
   state.counters["game_seconds"] =
       benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
   state.counters["speedup"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);

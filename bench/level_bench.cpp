@@ -33,13 +33,6 @@ constexpr double kGiveUp = 600;      // game seconds
 // By CurrentMode value, as play-level spells them.
 const char* const kModes[] = {"career", "cargo", "parking", "stunt"};
 
-void resetProcess() {
-  game::GameManager::ResetProcessState();
-  kits::VehicleKitSettings::ResetProcessState();
-  kits::VehicleEvents::ResetProcessState();
-  game::VKT_GameController::instance.reset();
-}
-
 // Runs frames until `done` holds; false after `seconds` of game time.
 template <class Done>
 bool runUntil(engine::Engine& engine, Done&& done, double seconds) {
@@ -53,7 +46,6 @@ bool runUntil(engine::Engine& engine, Done&& done, double seconds) {
 // Opens level `level` of `mode` and runs it until the vehicle stands released
 // at its spawn point with the objective put away. False when it never does.
 bool openLevel(engine::Engine& engine, const std::string& mode, int level) {
-  resetProcess();
   content::registerScenes(engine, content::assetsDir());
   game::prefs::set(engine.prefs(), game::PrefKeys::Tutorial, 1);
   if (!content::playLevel(engine, mode, level).empty()) return false;
@@ -118,7 +110,6 @@ void BM_LevelUnderAutopilot(benchmark::State& state) {
     }
   }
   engine::setLogSink({});
-  resetProcess();
   state.counters["game_seconds"] =
       benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
   state.counters["speedup"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);

@@ -35,13 +35,6 @@ constexpr double kFrame = 1.0 / 30;  // the gameplay scene's frame rate
 constexpr double kGiveUp = 300;      // game seconds
 constexpr double kRoaming = 20;      // game seconds of free driving before the race
 
-void resetProcess() {
-  game::GameManager::ResetProcessState();
-  kits::VehicleKitSettings::ResetProcessState();
-  kits::VehicleEvents::ResetProcessState();
-  game::VKT_GameController::instance.reset();
-}
-
 // Runs until `done` or the give-up time; false when it gave up.
 template <class Done>
 bool runUntil(engine::Engine& engine, Done done) {
@@ -54,7 +47,6 @@ bool runUntil(engine::Engine& engine, Done done) {
 
 // One run; the game seconds it took, or a negative number when it did not reach the results.
 double runOpenWorld(engine::Engine& engine) {
-  resetProcess();
   content::registerScenes(engine, content::assetsDir());
   game::GameManager& state = game::GameManager::Instance();
   state.currentmode = game::CurrentMode::OpenWorld;
@@ -119,7 +111,6 @@ void BM_OpenWorldDriveAndRace(benchmark::State& state) {
     gameSeconds += seconds;
   }
   engine::setLogSink({});
-  resetProcess();
   state.counters["game_seconds"] =
       benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
   state.counters["speedup"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);

@@ -33,7 +33,6 @@ struct Course {
   engine::GameObject* level = nullptr;
 
   explicit Course(int volumes) {
-    game::GameManager::ResetProcessState();
     engine::GameObject& ground = engine.createObject("Ground");
     ground.transform().setPosition({0, -0.5f, 0});
     ground.addComponent<engine::BoxCollider>().setSize({400, 1, 400});
@@ -61,7 +60,6 @@ struct Course {
     car->input = {0.8f, 0, 0.25f, 0, 0};
     for (int i = 0; i < 250; ++i) engine.tick(engine::Clock::kFixedDeltaTime);  // up to speed
   }
-  ~Course() { game::GameManager::ResetProcessState(); }
 };
 
 // One frame that runs exactly one physics step: the vehicle's fixedUpdate,

@@ -68,7 +68,6 @@ void fillFullRecord(SaveData& record) {
 class FullRecordGame {
  public:
   explicit FullRecordGame(const std::string& name) : folder_(name) {
-    GameManager::ResetProcessState();
     engine::LogCapture quiet;  // the first start logs the new game
     engine::EngineOptions options;
     options.dataDir = folder_.path();
@@ -87,10 +86,7 @@ class FullRecordGame {
     VKT_SaveLoad::SaveProgress();
     store.waitIdle();
   }
-  ~FullRecordGame() {
-    engine_.reset();
-    GameManager::ResetProcessState();
-  }
+  ~FullRecordGame() { engine_.reset(); }
   FullRecordGame(const FullRecordGame&) = delete;
   FullRecordGame& operator=(const FullRecordGame&) = delete;
 
@@ -162,7 +158,6 @@ void BM_LaunchAndLoadProgressFullRecord(benchmark::State& state) {
   const int stored = SaveData::Instance->Coins;
   int loaded = 0;
   for (auto _ : state) {
-    GameManager::ResetProcessState();
     engine::EngineOptions options;
     options.dataDir = folder;
     engine::Engine launch(options);

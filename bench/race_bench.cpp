@@ -23,15 +23,8 @@ namespace {
 constexpr double kStep = engine::Clock::kFixedDeltaTime;
 constexpr double kGiveUp = 300;  // game seconds
 
-void resetProcess() {
-  game::GameManager::ResetProcessState();
-  kits::VehicleKitSettings::ResetProcessState();
-  kits::VehicleEvents::ResetProcessState();
-}
-
 // One race in a fresh engine; the game seconds it took, or -1 without results.
 double runRace(kits::VehicleCatalog& catalog) {
-  resetProcess();
   engine::Engine world;
   engine::GameObject& ground = world.createObject("Ground");
   ground.transform().setPosition({0, -0.5f, 0});
@@ -70,7 +63,6 @@ void BM_TwoLapRaceOfFourCars(benchmark::State& state) {
     gameSeconds += seconds;
   }
   engine::setLogSink({});
-  resetProcess();
   state.counters["game_seconds"] =
       benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
   state.counters["speedup"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);

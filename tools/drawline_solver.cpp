@@ -43,8 +43,6 @@ int tryStroke(int level, const std::vector<engine::Vec2>& stroke) {
   engine::EngineOptions options;
   options.dataDir = folder;
   engine::Engine engine(options);
-  game::GameManager::ResetProcessState();
-  drawline::Drawline_GamePlay::instance.reset();
   content::registerScenes(engine, content::assetsDir());
   game::GameManager::Instance().currentDrawLineLevel = level;
   engine.loadScene(content::kDrawLineScene);
@@ -63,7 +61,6 @@ int tryStroke(int level, const std::vector<engine::Vec2>& stroke) {
     if (c && c->UI.completePanel && c->UI.completePanel->activeInHierarchy()) result = 1;
     if (c && c->UI.failedPanel && c->UI.failedPanel->activeInHierarchy()) result = -1;
   }
-  drawline::Drawline_GamePlay::instance.reset();
   return result;
 }
 

@@ -188,11 +188,6 @@ void InteractiveAd::WriteCount(int count) {
   if (engine::Text* text = counterText.get()) text->text = std::to_string(count);
 }
 
-void InteractiveAd::ResetProcessState() {
-  Instance.reset();
-  isLoading = false;
-}
-
 // --- AdsCalling ---------------------------------------------------------------
 
 const std::array<AdsCalling::Call, 15> AdsCalling::kCalls{{

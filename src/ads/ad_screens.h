@@ -42,7 +42,7 @@ namespace ads {
 class InteractiveAd : public engine::Behaviour<InteractiveAd> {
  public:
   // The first one awake; empty once it is destroyed.
-  static inline engine::Ref<InteractiveAd> Instance;
+  static inline engine::EngineRef<InteractiveAd> Instance;
   // While set (loading screens, returns from the background) the idle wait
   // does not begin, and an idle wait that ends meanwhile shows nothing.
   static inline engine::EngineValue<bool> isLoading{false};
@@ -77,9 +77,6 @@ class InteractiveAd : public engine::Behaviour<InteractiveAd> {
   // Bound to scene controls: clears isLoading and starts the cycle over
   // (nothing while the cycle is off for this scene).
   void ResetIdleInterAdTimer();
-
-  // Back to the start of a process (tests and tools).
-  static void ResetProcessState();
 
  private:
   engine::Routine WatchTouches();

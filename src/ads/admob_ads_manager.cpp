@@ -71,12 +71,6 @@ void AdmobAdsManager::onDestroy() {
   onRewardedInterstitialSkipAction = nullptr;
 }
 
-void AdmobAdsManager::ResetProcessState() {
-  instance.reset();
-  onRewardedInterstitialCompleteAction = nullptr;
-  onRewardedInterstitialSkipAction = nullptr;
-}
-
 bool AdmobAdsManager::IsOnline() const { return engine().app().isOnline(); }
 
 // --- Loading ---

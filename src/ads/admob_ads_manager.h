@@ -23,7 +23,7 @@ namespace ads {
 class AdmobAdsManager : public engine::Behaviour<AdmobAdsManager> {
  public:
   // The registered manager.
-  static inline engine::Ref<AdmobAdsManager> instance;
+  static inline engine::EngineRef<AdmobAdsManager> instance;
   static inline engine::EngineValue<std::function<void()>> onRewardedInterstitialCompleteAction;
   static inline engine::EngineValue<std::function<void()>> onRewardedInterstitialSkipAction;
 
@@ -60,9 +60,6 @@ class AdmobAdsManager : public engine::Behaviour<AdmobAdsManager> {
   bool IsRewardedInterstitialAdReady() const;
   // Waits 0.2 s of real time, then requests when the store allows it.
   engine::Routine RequestAdmobAds();
-
-  // Back to the start of a process (tests and tools).
-  static void ResetProcessState();
 
   // Real seconds from the reward to the reward callback, and from a close
   // without reward (or a failure to open) to the skip callback; the skip

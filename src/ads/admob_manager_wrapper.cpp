@@ -547,8 +547,6 @@ void AdmobManagerWrapper::SetAdShownMarks() {
   if (AdsManagerWrapper* mediation = AdsManagerWrapper::Instance.get()) mediation->AdShown = true;
 }
 
-void AdmobManagerWrapper::ResetProcessState() { Instance.reset(); }
-
 // --- Assembly ---
 
 AdmobManagerWrapper& addDirectNetworkComponents(engine::GameObject& object,

@@ -21,6 +21,7 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "engine/routine.h"
 #include "engine/storage/json_record.h"
 #include "services/direct_ad_sdk.h"
@@ -129,7 +130,7 @@ class MediumRectBannerController : public engine::Behaviour<MediumRectBannerCont
 class AdmobManagerWrapper : public engine::Behaviour<AdmobManagerWrapper> {
  public:
   // The live wrapper; empty until the first one awakes.
-  static inline engine::Ref<AdmobManagerWrapper> Instance;
+  static inline engine::EngineRef<AdmobManagerWrapper> Instance;
 
   bool Initialized = false;
   engine::Ref<ads::AppOpenController> AppOpenController;
@@ -151,9 +152,6 @@ class AdmobManagerWrapper : public engine::Behaviour<AdmobManagerWrapper> {
 
   // Sets the AdShown marks of both wrappers (those that exist).
   static void SetAdShownMarks();
-
-  // Back to the start of a process (tests and tools).
-  static void ResetProcessState();
 
   // The test devices of the request configuration handed to the SDK.
   static constexpr const char* kTestDeviceId = "SIMULATOR";

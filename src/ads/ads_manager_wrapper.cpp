@@ -73,12 +73,6 @@ void AdsManagerWrapper::start() {
 
 void AdsManagerWrapper::onDestroy() { engine::releaseSurvivor(Instance, *this); }
 
-void AdsManagerWrapper::ResetProcessState() {
-  Instance.reset();
-  Time1ForAds = Clock::time_point::min();
-  requestAppOpen = nullptr;
-}
-
 services::MediationSdk* AdsManagerWrapper::sdk() const {
   services::ServiceHub* hub = services::ServicesHost::current();
   return hub ? &hub->mediationAds() : nullptr;

@@ -44,7 +44,7 @@ class AdsManagerWrapper : public engine::Behaviour<AdsManagerWrapper> {
   using Clock = std::chrono::system_clock;
 
   // The live wrapper; empty until the first one awakes.
-  static inline engine::Ref<AdsManagerWrapper> Instance;
+  static inline engine::EngineRef<AdsManagerWrapper> Instance;
   // Reference time of the resume app-open delay (UTC); starts at the earliest time.
   static inline engine::EngineValue<Clock::time_point> Time1ForAds{Clock::time_point::min()};
   // Seconds after Time1ForAds before a return from the background shows an app-open ad.
@@ -114,9 +114,6 @@ class AdsManagerWrapper : public engine::Behaviour<AdsManagerWrapper> {
   void InitializeMax();
   // Writes `text` to the log and, when set, into the `_log` label.
   void Log(std::string_view text);
-
-  // Back to the start of a process (tests and tools).
-  static void ResetProcessState();
 
  private:
   services::MediationSdk* sdk() const;

@@ -219,13 +219,16 @@ int runGame(const RunOptions& options) {
     return content::playLevel(engine, mode, level);
   };
   // What the measured frames drew, for the benchmark's report.
-  long measuredTriangles = 0, measuredDrawCalls = 0, measuredFrames = 0;
+  long measuredTriangles = 0, measuredDrawCalls = 0, measuredObjects = 0, measuredBatched = 0,
+       measuredFrames = 0;
   if (window) {
     runner.afterFrame = [&] {
       if (!window->present()) engine.app().quit();
       if (!runner.measuring) return;
       measuredTriangles += window->lastSceneStats().triangles;
       measuredDrawCalls += window->lastSceneStats().drawCalls;
+      measuredObjects += window->lastSceneStats().objects;
+      measuredBatched += window->lastSceneStats().batched;
       ++measuredFrames;
     };
     runner.screenshot = [&window](const std::string& file, std::string* error) {
@@ -242,7 +245,8 @@ int runGame(const RunOptions& options) {
     if (measuredFrames > 0) {
       std::cout << "  the scene sent " << measuredTriangles / measuredFrames
                 << " opaque triangles in " << measuredDrawCalls / measuredFrames
-                << " draw calls a frame\n";
+                << " draw calls a frame (" << measuredObjects / measuredFrames << " objects, "
+                << measuredBatched / measuredFrames << " of them from static batches)\n";
     }
     if (runner.lastMeasure.framesPerSecond > 0) {
       char ratio[32];

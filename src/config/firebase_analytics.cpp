@@ -106,13 +106,6 @@ std::string FirebaseAnalytics::ProgressionText() {
          std::to_string(state.CurrentLevel);
 }
 
-void FirebaseAnalytics::ResetProcessState() {
-  Instance.reset();
-  isReady = false;
-  isInitialized = false;
-  resolutionFailed = false;
-}
-
 void LogProgressionEvent(services::ProgressionStatus status) {
   if (services::ServiceHub* hub = services::ServicesHost::current()) {
     hub->progression().addProgressionEvent(status, FirebaseAnalytics::ProgressionText());

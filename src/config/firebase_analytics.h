@@ -14,6 +14,7 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "services/analytics_sdk.h"
 
 namespace config {
@@ -23,11 +24,13 @@ inline constexpr int kMessagingMinimumMemoryMb = 2561;
 
 class FirebaseAnalytics : public engine::Behaviour<FirebaseAnalytics> {
  public:
-  // Process-wide state.
-  static inline engine::Ref<FirebaseAnalytics> Instance;  // the first one; it survives loads
-  static inline bool isReady = false;        // gates three-argument events and user properties
-  static inline bool isInitialized = false;  // gates one-argument events and ad impressions
-  static inline bool resolutionFailed = false;
+  // Process-wide state, one set per engine.
+  static inline engine::EngineRef<FirebaseAnalytics> Instance;  // the first one; it survives loads
+  // Gates three-argument events and user properties.
+  static inline engine::EngineValue<bool> isReady{false};
+  // Gates one-argument events and ad impressions.
+  static inline engine::EngineValue<bool> isInitialized{false};
+  static inline engine::EngineValue<bool> resolutionFailed{false};
 
   void start() override;
 
@@ -46,9 +49,6 @@ class FirebaseAnalytics : public engine::Behaviour<FirebaseAnalytics> {
   // "Mode_" + the current mode's name + "qz_level_" + the current level,
   // e.g. "Mode_CarrerModeqz_level_3".
   static std::string ProgressionText();
-
-  // Back to the start of a process (tests and tools).
-  static void ResetProcessState();
 
  private:
   engine::Routine ResolveDependencies();

@@ -10,6 +10,7 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 
 namespace config {
 
@@ -20,7 +21,7 @@ inline constexpr const char* kRepairJeepABTestKey = "RepairJeepABTest";
 class FireBaseRemoteConfig : public engine::Behaviour<FireBaseRemoteConfig> {
  public:
   // The last one created; it does not keep its object through loads itself.
-  static inline engine::Ref<FireBaseRemoteConfig> Instance;
+  static inline engine::EngineRef<FireBaseRemoteConfig> Instance;
 
   // The scene's values are the defaults until a fetch is activated.
   bool RewardedJeepsABTest = false;

@@ -129,12 +129,4 @@ InstalledServices installServices(engine::Engine& engine, const ServiceOptions& 
   return installed;
 }
 
-void ResetProcessState() {
-  RemoteConfigManager::Instance.reset();
-  FireBaseRemoteConfig::Instance.reset();
-  FirebaseAnalytics::ResetProcessState();
-  UpdateNotification::isShown = false;
-  services::ServicesHost::Instance.reset();
-}
-
 }  // namespace config

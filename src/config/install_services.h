@@ -83,8 +83,4 @@ struct InstalledServices {
 // run logs a warning and returns the running ones.
 InstalledServices installServices(engine::Engine& engine, const ServiceOptions& options);
 
-// Process-wide state of remote configuration and analytics back to the start
-// of a process (tests and tools).
-void ResetProcessState();
-
 }  // namespace config

@@ -31,6 +31,7 @@
 #include "config/remote_config_variable.h"
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 
 namespace services {
 class ConfigDocument;
@@ -43,7 +44,7 @@ class RemoteConfigManager : public engine::Behaviour<RemoteConfigManager> {
  public:
   // The live store; empty until the first one is created. A later one
   // destroys its own object.
-  static inline engine::Ref<RemoteConfigManager> Instance;
+  static inline engine::EngineRef<RemoteConfigManager> Instance;
 
   // False until the first fetch of the run has been applied.
   bool isInitialized = false;

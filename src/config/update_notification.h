@@ -12,6 +12,7 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 
 namespace config {
 
@@ -21,7 +22,7 @@ inline constexpr const char* kDefaultStoreLinkPrefix =
 class UpdateNotification : public engine::Behaviour<UpdateNotification> {
  public:
   // Set once the panel has been shown in this run.
-  static inline bool isShown = false;
+  static inline engine::EngineValue<bool> isShown{false};
 
   engine::Ref<engine::GameObject> updatePanel;
   // Followed by the app's package identifier, it is the store page (a setting).

@@ -143,11 +143,37 @@ void addParticles(Builder& draw, const engine::ParticleSystem& system) {
 
 struct Item {
   int order;
-  std::size_t sequence;  // hierarchy order among equals
   const engine::ShapeRenderer2D* shape = nullptr;
   const engine::LineRenderer* line = nullptr;
   const engine::ParticleSystem* particles = nullptr;
+
+  const engine::Component& component() const {
+    if (shape) return *shape;
+    if (line) return *line;
+    return *particles;
+  }
+  int kind() const { return shape ? 0 : line ? 1 : 2; }
 };
+
+// Puts each run of items of one kind and order into hierarchy order. They
+// joined the registry mostly in that order already, so a run is only sorted
+// when two neighbours are the wrong way round.
+void inHierarchyOrder(const engine::Engine& engine, std::vector<Item>& items) {
+  const auto before = [&engine](const Item& a, const Item& b) {
+    return engine.drawsBefore(a.component(), b.component());
+  };
+  for (std::size_t first = 0; first < items.size();) {
+    std::size_t end = first + 1;
+    bool sorted = true;
+    while (end < items.size() && items[end].order == items[first].order &&
+           items[end].kind() == items[first].kind()) {
+      sorted = sorted && !before(items[end], items[end - 1]);
+      ++end;
+    }
+    if (!sorted) std::sort(items.begin() + first, items.begin() + end, before);
+    first = end;
+  }
+}
 
 }  // namespace
 
@@ -177,20 +203,24 @@ Scene2DGeometry build2DScene(const engine::Engine& engine) {
   out.vertices.push_back({hi.x, hi.y, top.color.r, top.color.g, top.color.b, 1, 0, 0, 0, 0, 0, 0, 0, 0});
   out.vertices.push_back({lo.x, hi.y, top.color.r, top.color.g, top.color.b, 1, 0, 0, 0, 0, 0, 0, 0, 0});
 
+  // From the registry, each kind in joining order: shapes, then lines, then
+  // particles, as the hierarchy would give them.
+  const engine::RenderRegistry& registry = engine.renderRegistry();
   std::vector<Item> items;
-  for (const auto* shape : engine.findObjectsOfType<engine::ShapeRenderer2D>()) {
-    if (shape->isActiveAndEnabled()) items.push_back({shape->sortingOrder, items.size(), shape});
+  for (const auto* shape : registry.shapes2D()) {
+    if (shape->isActiveAndEnabled()) items.push_back({shape->sortingOrder, shape});
   }
-  for (const auto* line : engine.findObjectsOfType<engine::LineRenderer>()) {
-    if (line->isActiveAndEnabled()) items.push_back({kLineOrder, items.size(), nullptr, line});
+  for (const auto* line : registry.lines()) {
+    if (line->isActiveAndEnabled()) items.push_back({kLineOrder, nullptr, line});
   }
-  for (const auto* system : engine.findObjectsOfType<engine::ParticleSystem>()) {
+  for (const auto* system : registry.particleSystems()) {
     if (system->isActiveAndEnabled() && !system->particles().empty()) {
-      items.push_back({kParticleOrder, items.size(), nullptr, nullptr, system});
+      items.push_back({kParticleOrder, nullptr, nullptr, system});
     }
   }
   std::stable_sort(items.begin(), items.end(),
                    [](const Item& a, const Item& b) { return a.order < b.order; });
+  inHierarchyOrder(engine, items);
   for (const Item& item : items) {
     if (item.shape) {
       addShape(draw, *item.shape);

@@ -58,6 +58,12 @@ struct GpuMesh {
     boundChunk(mesh, whole);
     centre = whole.centre;
     radius = whole.radius;
+    uploadBuffers(mesh, instanceBuffer);
+  }
+
+  // Sends the vertices and indices as they stand, leaving the chunks and
+  // bounds alone (a static batch keeps its own).
+  void uploadBuffers(const SceneMesh& mesh, GLuint instanceBuffer) {
     if (!vao) {
       glGenVertexArrays(1, &vao);
       glGenBuffers(1, &vertexBuffer);

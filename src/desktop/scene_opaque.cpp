@@ -79,25 +79,22 @@ void SceneRenderer::Impl::queueRenderers(const engine::Engine& engine, const Vie
   queue.clear();
   seeThrough.clear();
   sprites.clear();
+  batches.beginView();
   const engine::RenderQuality& quality = engine.renderQuality();
   for (const engine::MeshRenderer* renderer : engine.renderRegistry().meshRenderers()) {
     if (!renderer->isActiveAndEnabled()) continue;
     const float alpha = renderer->material.color.a;
     if (alpha <= 0) continue;  // wholly clear (a NaN counts as opaque)
-    const GpuMesh* mesh = nullptr;
-    if (renderer->mesh) {
-      mesh = customMesh(renderer->mesh);
-    } else {
-      const auto shape = static_cast<int>(renderer->shape);
-      if (shape >= 0 && shape < kPrimitiveCount) {
-        mesh = &primitives[static_cast<std::size_t>(shape)];
-      } else if (!warnedShape) {
+    const bool opaque = !(alpha < 1);
+    const auto shape = static_cast<int>(renderer->shape);
+    if (!renderer->mesh && (shape < 0 || shape >= kPrimitiveCount)) {
+      if (!warnedShape) {
         engine::log::warning("scene: '" + renderer->gameObject().name() +
                              "' has a shape the renderer does not know; not drawn");
         warnedShape = true;
       }
+      continue;
     }
-    if (!mesh) continue;
 
     const engine::Transform& transform = renderer->transform();
     const Mat4 model =
@@ -119,6 +116,30 @@ void SceneRenderer::Impl::queueRenderers(const engine::Engine& engine, const Vie
     const float sign = determinant < 0 ? -1.0f : 1.0f;
     const Vec3 n[3] = {Vec3::cross(c1, c2) * sign, Vec3::cross(c2, c0) * sign,
                        Vec3::cross(c0, c1) * sign};
+    Instance instance;
+    std::copy(model.m.begin(), model.m.end(), instance.model);
+    for (int c = 0; c < 3; ++c) {
+      instance.normal[c * 4] = n[c].x;
+      instance.normal[c * 4 + 1] = n[c].y;
+      instance.normal[c * 4 + 2] = n[c].z;
+      instance.normal[c * 4 + 3] = 0;
+    }
+    instance.normal[3] = renderer->material.unlit ? 1.0f : 0.0f;
+    const Color& color = renderer->material.color;
+    instance.color[0] = color.r;
+    instance.color[1] = color.g;
+    instance.color[2] = color.b;
+    instance.color[3] = opaque ? 1.0f : color.a;
+    // Scenery that stays put is drawn from its static batch.
+    if (renderer->mesh && opaque && !renderer->castShadow &&
+        batches.take(*renderer, instance, determinant < 0, view, quality.lodDistanceScale, frame,
+                     stats)) {
+      continue;
+    }
+    const GpuMesh* mesh = renderer->mesh
+                              ? customMesh(renderer->mesh)
+                              : &primitives[static_cast<std::size_t>(shape)];
+    if (!mesh) continue;
 
     // Its shadow may be in sight when the shape is not.
     if (renderer->castShadow && quality.shadows) queueShadow(engine, *renderer, model);
@@ -137,24 +158,11 @@ void SceneRenderer::Impl::queueRenderers(const engine::Engine& engine, const Vie
         mesh = &farPrimitives[static_cast<std::size_t>(renderer->shape)];
       }
     }
-    const bool opaque = !(alpha < 1);
     Queued& queued = (opaque ? queue : seeThrough).emplace_back();
     queued.distance = Vec3::distance(model.column(3), view.position);
     queued.mesh = mesh;
     queued.mirrored = determinant < 0;
-    std::copy(model.m.begin(), model.m.end(), queued.instance.model);
-    for (int c = 0; c < 3; ++c) {
-      queued.instance.normal[c * 4] = n[c].x;
-      queued.instance.normal[c * 4 + 1] = n[c].y;
-      queued.instance.normal[c * 4 + 2] = n[c].z;
-      queued.instance.normal[c * 4 + 3] = 0;
-    }
-    queued.instance.normal[3] = renderer->material.unlit ? 1.0f : 0.0f;
-    const Color& color = renderer->material.color;
-    queued.instance.color[0] = color.r;
-    queued.instance.color[1] = color.g;
-    queued.instance.color[2] = color.b;
-    queued.instance.color[3] = opaque ? 1.0f : color.a;
+    queued.instance = instance;
   }
   shadowSprites = sprites.size();
   sortFrontToBack();
@@ -197,7 +205,8 @@ void SceneRenderer::Impl::setFog(GLint fogLocation, GLint colorLocation, GLint d
 }
 
 void SceneRenderer::Impl::drawMeshes(const engine::Engine& engine, const View& view) {
-  if (queue.empty() && seeThrough.empty()) return;
+  const bool batched = batches.anyVisible();
+  if (queue.empty() && seeThrough.empty() && !batched) return;
   const engine::RenderSettings& settings = engine.renderSettings();
 
   // The first enabled light on an active object, or the default sun.
@@ -225,6 +234,7 @@ void SceneRenderer::Impl::drawMeshes(const engine::Engine& engine, const View& v
   instances.clear();
   for (const Queued& queued : queue) instances.push_back(queued.instance);
   for (const Queued& queued : seeThrough) instances.push_back(queued.instance);
+  batches.appendInstances(instances);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                instances.data(), GL_STREAM_DRAW);
@@ -255,6 +265,8 @@ void SceneRenderer::Impl::drawMeshes(const engine::Engine& engine, const View& v
     stats.objects += static_cast<int>(end - first);
     first = end;
   }
+  // Static scenery, which lies behind most of what stands on it, after the rest.
+  batches.draw(stats);
   glBindVertexArray(0);
   glFrontFace(GL_CCW);
 }

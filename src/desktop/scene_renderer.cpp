@@ -37,6 +37,7 @@ void SceneRenderer::Impl::release() {
     for (GpuMesh& mesh : farPrimitives) mesh.release();
     for (auto& [key, cached] : meshes) cached.gpu.release();
     for (auto& [name, picture] : pictures) picture.release();
+    batches.release();
   }
   context = nullptr;
   meshProgram = lineProgram = skyProgram = spriteProgram = 0;
@@ -45,6 +46,7 @@ void SceneRenderer::Impl::release() {
   farPrimitives = {};
   meshes.clear();
   pictures.clear();
+  batches.forget();
 }
 
 bool SceneRenderer::Impl::build(std::string* error) {
@@ -274,6 +276,7 @@ void SceneRenderer::draw(const engine::Engine& engine, int width, int height) {
   d.drawPictures(engine);
   d.drawFrom(engine, engine::Camera::main(engine), width, height);
   d.sweepMeshes();
+  d.batches.settle(d.frame, d.instanceBuffer);
   d.stats.cachedMeshes = static_cast<int>(d.meshes.size());
   d.stats.pictures = static_cast<int>(d.pictures.size());
 

@@ -22,7 +22,8 @@
 // The camera looks along its object's forward (+z) with +x to the right of
 // the screen and +y up. Custom meshes are taken to the GPU once per
 // MeshData revision and let go when their MeshData is gone; big ones are
-// cut into pieces, and only the pieces in view are drawn. Triangles of a
+// cut into pieces, and only the pieces in view are drawn. Custom meshes that
+// stay put are merged into static batches (scene_batches.h). Triangles of a
 // MeshData face the side that sees them clockwise (see scene_meshes.h).
 // The framebuffer's alpha is left as the sky wrote it.
 //
@@ -42,6 +43,7 @@ namespace desktop {
 struct SceneDrawStats {
   int drawCalls = 0;     // the sky's included
   int objects = 0;       // mesh renderers drawn (see-through ones included)
+  int batched = 0;       // of those, ones drawn from a static batch (one call a batch)
   int culled = 0;        // mesh renderers left out as wholly outside the view
   int coarse = 0;        // of those drawn, ones drawn with a coarser look (lods)
   int triangles = 0;     // opaque triangles sent (big meshes only their pieces in view)

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/scene_batches.h"
 #include "desktop/scene_gpu.h"
 #include "desktop/scene_renderer.h"
 #include "desktop/scene_view.h"
@@ -31,6 +32,7 @@ struct SceneRenderer::Impl {
   GLuint spriteBuffer = 0, spriteVao = 0;
   std::array<scene::GpuMesh, scene::kPrimitiveCount> primitives, farPrimitives;
   std::unordered_map<const engine::MeshData*, scene::CachedMesh> meshes;
+  scene::StaticBatches batches;
   std::unordered_map<std::string, scene::Picture> pictures;  // by the RenderTexture's name
   std::uint64_t frame = 0;
 

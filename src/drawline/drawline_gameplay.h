@@ -11,6 +11,7 @@
 
 #include "engine/audio.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
 #include "state/current_mode.h"
@@ -48,7 +49,7 @@ struct DrawLine_Sound {
 
 class Drawline_GamePlay : public engine::Behaviour<Drawline_GamePlay> {
  public:
-  static inline engine::Ref<Drawline_GamePlay> instance;
+  static inline engine::EngineRef<Drawline_GamePlay> instance;
 
   // Coins of a completed level: currentLevel × 100 + 100, twice that after
   // the rewarded interstitial.

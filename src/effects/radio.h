@@ -8,6 +8,7 @@
 #include "engine/audio.h"
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 
 namespace effects {
 
@@ -18,7 +19,7 @@ class LightningEffect : public engine::Behaviour<LightningEffect> {
   static constexpr float kStuntIntroLength = 29;
 
   // The most recently created radio; empty once it is destroyed.
-  static inline engine::Ref<LightningEffect> instance;
+  static inline engine::EngineRef<LightningEffect> instance;
 
   engine::Ref<engine::AudioSource> aud;
   std::array<engine::AudioClipRef, 4> songs;

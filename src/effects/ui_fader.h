@@ -8,6 +8,7 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
 
@@ -18,7 +19,7 @@ class UIFader : public engine::Behaviour<UIFader> {
   enum class FADE { FadeIn = 0, FadeOut = 1 };
 
   // The most recently created fader; empty once it is destroyed.
-  static inline engine::Ref<UIFader> Instance;
+  static inline engine::EngineRef<UIFader> Instance;
 
   // The full-screen image; when empty at awake, the image on this object.
   engine::Ref<engine::Image> img;

@@ -106,6 +106,7 @@ bool Component::callOperation(std::string_view operation) {
   }
   // Copy: the operation may replace the table (e.g. by registering more).
   Operation function = it->second;
+  Engine::CurrentScope scope(gameObject().engine());
   detail::guarded(*this, operation, [&] { function(*this); });
   return true;
 }

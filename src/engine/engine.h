@@ -16,7 +16,9 @@
 //
 // There is no global world: code reaches the engine through its objects
 // (component.engine()). Static helpers that have no object may use
-// Engine::current(), the engine most recently created and still alive.
+// Engine::current(): the engine whose frame or object callback is running,
+// else the engine most recently created and still alive. Several engines
+// may live at once; each keeps its own process state.
 
 #include <cstdint>
 #include <filesystem>
@@ -66,6 +68,20 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   static Engine* current();
+  // Makes `engine` the current one while the scope lasts (nothing when
+  // null): a frame or an object callback of an engine that is not the
+  // newest reads its own state.
+  class CurrentScope {
+   public:
+    explicit CurrentScope(Engine* engine);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+   private:
+    Engine* previous_;
+    bool active_;
+  };
   // The game's process-wide state of this engine (engine/process_state.h).
   ProcessState& processState() { return processState_; }
 
@@ -243,7 +259,6 @@ class Engine {
   std::shared_ptr<AsyncOperation> queueLoad(int buildIndex, LoadSceneMode mode, bool async);
 
   EngineOptions options_;
-  Engine* previousCurrent_;
   Clock clock_;
   RoutineScheduler routines_{clock_};
   Random random_;

@@ -136,6 +136,7 @@ void GameObject::updateActiveInHierarchy() {
 
 void GameObject::syncComponent(Component& c) {
   if (!live() || c.stage_ == Component::Stage::Destroyed) return;
+  Engine::CurrentScope scope(engine());
   if (activeInHierarchy_ && c.stage_ == Component::Stage::Created) {
     c.stage_ = Component::Stage::Disabled;
     detail::guarded(c, "awake", [&] { c.awake(); });

@@ -1,6 +1,7 @@
 #pragma once
 // The game's process-wide state, one set per engine: each kind (the game
-// state, the progress record, ...) is made on first use inside the current engine and goes with
+// state, the progress record, a component's instance, a static value) is made
+// on first use inside the current engine (Engine::current()) and goes with
 // it, so a fresh engine starts from fresh state with nothing to reset by
 // hand. Code without an engine (tools, a unit test of one class) shares one
 // set that the process keeps.
@@ -10,6 +11,8 @@
 #include <type_traits>
 #include <typeindex>
 #include <utility>
+
+#include "engine/object.h"
 
 namespace engine {
 
@@ -32,10 +35,12 @@ class ProcessState {
     if (!slot) slot = std::make_shared<T>(initial);
     return *static_cast<T*>(slot.get());
   }
-  // Drops the state of kind T; the next get makes it afresh.
+  // The same, made by T's default constructor.
   template <class T>
-  void reset() {
-    slots_.erase(std::type_index(typeid(T)));
+  T& field(const void* key) {
+    std::shared_ptr<void>& slot = fields_[key];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
   }
 
  private:
@@ -106,6 +111,29 @@ class EngineShared {
   struct Slot {
     std::shared_ptr<T> pointer;
   };
+};
+
+// A static reference to the one live component of a kind
+// (`static inline EngineRef<UIFader> Instance;`), kept by the current engine:
+// it reads and assigns like a Ref<T>, and each engine starts with none.
+template <class T>
+class EngineRef {
+ public:
+  Ref<T>& ref() const { return ProcessState::current().field<Ref<T>>(this); }
+
+  EngineRef& operator=(Ref<T> target) {
+    ref() = std::move(target);
+    return *this;
+  }
+  operator Ref<T>() const { return ref(); }
+  T* get() const { return ref().get(); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  void reset() { ref().reset(); }
+
+  friend bool operator==(const EngineRef& a, const T* b) { return a.get() == b; }
+  friend bool operator==(const EngineRef& a, const Ref<T>& b) { return a.get() == b.get(); }
 };
 
 }  // namespace engine

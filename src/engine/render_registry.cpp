@@ -4,6 +4,7 @@
 
 #include "engine/particles.h"
 #include "engine/render.h"
+#include "engine/render2d.h"
 
 namespace engine {
 
@@ -31,13 +32,13 @@ bool remove(std::vector<T*>& list, Component& component) {
 
 void RenderRegistry::join(Component& component) {
   add(meshRenderers_, component) || add(cameras_, component) || add(lights_, component) ||
-      add(lines_, component) || add(particleSystems_, component);
+      add(lines_, component) || add(particleSystems_, component) || add(shapes2D_, component);
 }
 
 void RenderRegistry::leave(Component& component) {
   remove(meshRenderers_, component) || remove(cameras_, component) ||
       remove(lights_, component) || remove(lines_, component) ||
-      remove(particleSystems_, component);
+      remove(particleSystems_, component) || remove(shapes2D_, component);
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@ class LineRenderer;
 class MeshRenderer;
 class ParticleSystem;
 class Scene;
+class ShapeRenderer2D;
 
 class RenderRegistry {
  public:
@@ -26,6 +27,7 @@ class RenderRegistry {
   const std::vector<Light*>& lights() const { return lights_; }
   const std::vector<LineRenderer*>& lines() const { return lines_; }
   const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
+  const std::vector<ShapeRenderer2D*>& shapes2D() const { return shapes2D_; }
 
   // The engine calls these as components come and go; components of other
   // kinds are ignored.
@@ -38,6 +40,7 @@ class RenderRegistry {
   std::vector<Light*> lights_;
   std::vector<LineRenderer*> lines_;
   std::vector<ParticleSystem*> particleSystems_;
+  std::vector<ShapeRenderer2D*> shapes2D_;
 };
 
 }  // namespace engine

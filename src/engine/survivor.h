@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 
 namespace engine {
 
@@ -60,6 +61,20 @@ bool releaseSurvivor(Ref<T>& instance, const T& self) {
   if (instance.get() != &self) return false;
   instance.reset();
   return true;
+}
+
+// The same for an `instance` that each engine keeps (engine/process_state.h).
+template <class T>
+bool claimSurvivor(EngineRef<T>& instance, T& self, GameObject* kept, DuplicateRemoves removes) {
+  return claimSurvivor(instance.ref(), self, kept, removes);
+}
+template <class T>
+bool claimSurvivor(EngineRef<T>& instance, T& self) {
+  return claimSurvivor(instance.ref(), self);
+}
+template <class T>
+bool releaseSurvivor(EngineRef<T>& instance, const T& self) {
+  return releaseSurvivor(instance.ref(), self);
 }
 
 }  // namespace engine

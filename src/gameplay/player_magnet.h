@@ -15,13 +15,14 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 
 namespace game {
 
 class PlayerMagnetInstance : public engine::Behaviour<PlayerMagnetInstance> {
  public:
   // The current vehicle's; empty once that vehicle is gone.
-  static inline engine::Ref<PlayerMagnetInstance> instance;
+  static inline engine::EngineRef<PlayerMagnetInstance> instance;
 
   bool isMagnet = false;
 

@@ -28,6 +28,7 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "engine/routine.h"
 #include "gameplay/level_data.h"
 
@@ -66,7 +67,7 @@ class TrollyPropsHandler : public engine::Behaviour<TrollyPropsHandler> {
 
   // The open world's current transport mission's load; its mission handler
   // sets it before it shows the trolley.
-  static inline PropsType openWorldPropsType = PropsType::None;
+  static inline engine::EngineValue<PropsType> openWorldPropsType{PropsType::None};
 
   // One load group per kind, each holding its pieces (hidden unless in use).
   engine::Ref<engine::GameObject> Stone;

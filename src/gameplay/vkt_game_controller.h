@@ -36,6 +36,7 @@
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "engine/render.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
@@ -56,7 +57,7 @@ namespace game {
 class VKT_GameController : public engine::Behaviour<VKT_GameController>, public LevelController {
  public:
   // The controller of the running gameplay scene; set at its start when none is.
-  static inline engine::Ref<VKT_GameController> instance;
+  static inline engine::EngineRef<VKT_GameController> instance;
 
   // The vehicles raise these; the controller listens while it is enabled.
   static kits::ProcessEvent& OnJeepDamage() { return kits::VehicleEvents::OnJeepDamage; }

@@ -15,6 +15,7 @@
 #include "engine/audio.h"
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
 
@@ -22,7 +23,7 @@ namespace menus {
 
 class CoinsCounter : public engine::Behaviour<CoinsCounter> {
  public:
-  static inline engine::Ref<CoinsCounter> instance;
+  static inline engine::EngineRef<CoinsCounter> instance;
 
   static constexpr int kSteps = 30;
   static constexpr float kDefaultRate = 0.03f;
@@ -46,9 +47,6 @@ class CoinsCounter : public engine::Behaviour<CoinsCounter> {
 
   // The count itself; public so tests can follow it.
   engine::Routine AddCoins(engine::Ref<engine::Text> rewardText);
-
-  // Back to the start of a process (tests and tools).
-  static void ResetProcessState() { instance.reset(); }
 
  private:
   // What a finished count shows: the balance, or `running` without a record.

@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "engine/render.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ class Engine;
 
 namespace menus {
 
-// The process-wide quality level: 0 low, 1 medium, 2 high.
+// The quality level, one per engine: 0 low, 1 medium, 2 high.
 class QualitySettings {
  public:
   static constexpr int kLevels = 3;
@@ -31,11 +32,9 @@ class QualitySettings {
   static engine::RenderQuality LookOf(int level);
   // Gives `engine`'s front end the look of the current level.
   static void Apply(engine::Engine& engine);
-  // Back to the default level (tests and tools).
-  static void ResetProcessState() { level_ = kDefaultLevel; }
 
  private:
-  static inline int level_ = kDefaultLevel;
+  static inline engine::EngineValue<int> level_{kDefaultLevel};
 };
 
 enum class DevicesInfo {
@@ -53,7 +52,7 @@ class DeviceHandler : public engine::Behaviour<DeviceHandler> {
   static constexpr int kMediumMemoryMb = 2500;
   static constexpr int kHighMemoryMb = 4500;
 
-  static inline engine::Ref<DeviceHandler> instance;
+  static inline engine::EngineRef<DeviceHandler> instance;
 
   DevicesInfo deviceinfo = DevicesInfo::Device4GB;
 
@@ -64,8 +63,6 @@ class DeviceHandler : public engine::Behaviour<DeviceHandler> {
   // from 4500 MB: level 2 (Device8GB).
   static int QualityForMemory(int megabytes);
   static DevicesInfo DeviceForMemory(int megabytes);
-
-  static void ResetProcessState() { instance.reset(); }
 };
 
 }  // namespace menus

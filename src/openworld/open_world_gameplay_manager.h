@@ -27,6 +27,7 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "engine/routine.h"
 #include "engine/ui.h"
 #include "openworld/open_world_mission_type.h"
@@ -54,9 +55,9 @@ class OpenWorld_GameplayManager : public engine::Behaviour<OpenWorld_GameplayMan
   static constexpr float kSceneChangeDelay = 0.4f;  // real time before a scene change
 
   // The manager of the open-world scene; empty when none lives.
-  static inline engine::Ref<OpenWorld_GameplayManager> Instance;
+  static inline engine::EngineRef<OpenWorld_GameplayManager> Instance;
   // Hunting targets still to reach in the running mission.
-  static inline int currentHuntTarget = 0;
+  static inline engine::EngineValue<int> currentHuntTarget{0};
 
   // --- Settings (scene data) ---
   ControllerBehaviourType ref_BehaviourType = ControllerBehaviourType::Semi_Arcade;

@@ -8,6 +8,7 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "engine/routine.h"
 
 namespace game {
@@ -16,7 +17,7 @@ class PlayerManager : public engine::Behaviour<PlayerManager> {
  public:
   static constexpr float kMarkerDelay = 0.5f;  // game time before the marker settles on the car
 
-  static inline engine::Ref<PlayerManager> Instance;
+  static inline engine::EngineRef<PlayerManager> Instance;
 
   std::vector<engine::Ref<engine::GameObject>> aiRaceCars;  // filled by the race
   engine::Ref<engine::GameObject> currentPlayerCar;

@@ -4,15 +4,13 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/process_state.h"
 
 namespace services {
 
 ReviewServiceSettings& ReviewServiceSettings::Instance() {
-  static ReviewServiceSettings settings;
-  return settings;
+  return engine::ProcessState::current().get<ReviewServiceSettings>();
 }
-
-void ReviewServiceSettings::ResetProcessState() { Instance() = ReviewServiceSettings{}; }
 
 ReviewOperation::ReviewOperation(const engine::Engine& engine, std::int64_t dueFrame, bool succeeds,
                                  std::string error, ReviewInfo info)

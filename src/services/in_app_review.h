@@ -19,19 +19,18 @@ class Engine;
 
 namespace services {
 
-// How the simulated store answers; process-wide.
+// How the simulated store answers; one set per engine, made on first use.
 struct ReviewServiceSettings {
   bool failRequest = false;
   bool failLaunch = false;
   bool neverAnswer = false;   // neither step ever completes
   int answerAfterFrames = 2;  // frames after the call; at least 1
 
-  // Calls made since the process state was reset.
+  // Calls made in this engine.
   int requests = 0;
   int launches = 0;
 
   static ReviewServiceSettings& Instance();
-  static void ResetProcessState();
 };
 
 // What a successful request gives: enough to launch the flow.

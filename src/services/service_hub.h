@@ -22,6 +22,7 @@
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 #include "services/ad_network.h"
 #include "services/analytics_log.h"
 #include "services/analytics_sdk.h"
@@ -104,7 +105,7 @@ class ServiceHub {
 class ServicesHost : public engine::Behaviour<ServicesHost> {
  public:
   // The first host; a later one destroys its object.
-  static inline engine::Ref<ServicesHost> Instance;
+  static inline engine::EngineRef<ServicesHost> Instance;
 
   std::shared_ptr<ServiceHub> hub;
 

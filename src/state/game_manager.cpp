@@ -2,16 +2,10 @@
 
 #include "engine/log.h"
 #include "engine/process_state.h"
-#include "state/save_data.h"
 
 namespace game {
 
 GameManager& GameManager::Instance() { return engine::ProcessState::current().get<GameManager>(); }
-
-void GameManager::ResetProcessState() {
-  engine::ProcessState::current().reset<GameManager>();
-  SaveData::Instance.reset();
-}
 
 void GameManager::setLevelController(engine::Component& owner, LevelController& controller) {
   controllerOwner_ = engine::Ref<engine::Component>(owner);

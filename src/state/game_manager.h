@@ -38,9 +38,6 @@ class GameManager {
   // The game state of the current engine, made on first use; a fresh engine
   // starts from a fresh one (engine/process_state.h).
   static GameManager& Instance();
-  // Starts the current set over: a fresh game state and no progress record.
-  // A fresh engine needs no call; code without an engine shares one set.
-  static void ResetProcessState();
 
   CurrentMode currentmode = CurrentMode::CarrerMode;
   bool Initialized = false;  // the progress record has been loaded in this process

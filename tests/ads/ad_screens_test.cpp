@@ -41,21 +41,12 @@ struct Countdown {
 
 class AdScreensTest : public AdsWrapperTest {
  protected:
-  AdScreensTest() { resetScreens(); }
-  ~AdScreensTest() override {
-    endRun();
-    resetScreens();
-  }
-  static void resetScreens() {
-    InteractiveAd::ResetProcessState();
-  }
+  ~AdScreensTest() override { endRun(); }
 
   // A run with the store, the mediation wrapper initialised and, when the
   // network fills, an interstitial ready.
   void startScreens(const Store& values = {}, bool withAnalytics = false,
                     bool interstitialFills = true) {
-    resetProcess();
-    resetScreens();
     startAds();
     mediation().setFill(AdFormat::Interstitial, interstitialFills);
     recordMediation(AdFormat::Interstitial);

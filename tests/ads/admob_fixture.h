@@ -48,16 +48,7 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class AdmobTest : public AdsWrapperTest {
  protected:
-  AdmobTest() { resetDirect(); }
-  ~AdmobTest() override {
-    endRun();
-    resetDirect();
-  }
-
-  static void resetDirect() {
-    AdmobManagerWrapper::ResetProcessState();
-    AdmobAdsManager::ResetProcessState();
-  }
+  ~AdmobTest() override { endRun(); }
 
   struct Options {
     DirectFlags flags = directFlags();
@@ -69,8 +60,6 @@ class AdmobTest : public AdsWrapperTest {
   // A run with the services, the store and the direct wrapper object, which
   // has not yet had its first frame.
   AdmobManagerWrapper& startDirect(const Options& options) {
-    resetProcess();
-    resetDirect();
     startAds();
     engine->app().setOnline(options.online);
     auto& store =

@@ -174,7 +174,6 @@ class AdShownMarks : public AdmobTest, public ::testing::WithParamInterface<Mark
 
 TEST_P(AdShownMarks, SetOnTheWrappersThatExist) {
   const MarksCase& c = GetParam();
-  resetProcess();
   startAds();
   if (c.withDirect) addDirect();
   if (c.withMediation) addWrapper();

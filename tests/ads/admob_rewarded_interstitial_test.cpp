@@ -96,7 +96,6 @@ class InitializeAds : public RewardedInterstitialTest,
 
 TEST_P(InitializeAds, InitialisesOnceWhenOnlineAndAdsAreShown) {
   const InitCase& c = GetParam();
-  resetProcess();
   startAds();
   engine->app().setOnline(c.online);
   if (c.withStore) {

@@ -42,25 +42,12 @@ struct StoreValues {
 
 class AdsWrapperTest : public services::test::AdNetworkTest {
  protected:
-  AdsWrapperTest() { resetProcess(); }
-  ~AdsWrapperTest() override {
-    endRun();
-    resetProcess();
-  }
-
-  static void resetProcess() {
-    AdsManagerWrapper::ResetProcessState();
-    config::RemoteConfigManager::Instance.reset();
-    config::FirebaseAnalytics::ResetProcessState();
-  }
+  ~AdsWrapperTest() override { endRun(); }
 
   // A run with the services, the store and a wrapper that has not yet had
   // its first frame.
   AdsManagerWrapper& startGame(const StoreValues& values = {}, AdsType type = AdsType::LiveAds,
                                bool withAnalytics = false) {
-    AdsManagerWrapper::ResetProcessState();
-    config::RemoteConfigManager::Instance.reset();
-    config::FirebaseAnalytics::ResetProcessState();
     startAds();
     addStore(values);
     if (withAnalytics) addAnalytics();
@@ -70,8 +57,8 @@ class AdsWrapperTest : public services::test::AdNetworkTest {
   // The analytics wrapper, run until it is ready.
   void addAnalytics() {
     engine->createObject("FirebaseAnalytics").addComponent<config::FirebaseAnalytics>();
-    ASSERT_TRUE(services::test::tickUntil(*engine,
-                                          [] { return config::FirebaseAnalytics::isInitialized; }));
+    ASSERT_TRUE(services::test::tickUntil(
+        *engine, []() -> bool { return config::FirebaseAnalytics::isInitialized; }));
   }
 
   void addStore(const StoreValues& values) {

@@ -36,8 +36,6 @@ class FacadeTest : public AdmobTest {
     if (withDirect) {
       startDirect(Options{flags, /*online=*/true, /*withMediation=*/true});
     } else {
-      resetProcess();
-      resetDirect();
       startAds();
       auto& store =
           engine->createObject("RemoteConfigManager").addComponent<config::RemoteConfigManager>();

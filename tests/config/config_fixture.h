@@ -20,12 +20,7 @@ namespace config::test {
 
 class ConfigRunTest : public ::testing::Test {
  protected:
-  ConfigRunTest() {
-    ResetProcessState();
-  }
-  ~ConfigRunTest() override {
-    endRun();
-  }
+  ~ConfigRunTest() override { endRun(); }
 
   // A new run on the data folder, with the services installed (not yet
   // started: the first frame starts them).
@@ -50,7 +45,6 @@ class ConfigRunTest : public ::testing::Test {
   }
   void endRun() {
     engine.reset();  // flushes the preferences and the analytics lines
-    ResetProcessState();
   }
 
   RemoteConfigManager& store() { return *RemoteConfigManager::Instance; }

@@ -24,7 +24,7 @@ class FirebaseAnalyticsTest : public test::ConfigRunTest {
     return *engine;
   }
   bool tickUntilReady() {
-    return tickUntil([] { return FirebaseAnalytics::isReady; });
+    return tickUntil([]() -> bool { return FirebaseAnalytics::isReady; });
   }
   FirebaseAnalytics& analytics() { return *FirebaseAnalytics::Instance; }
   std::vector<nlohmann::json> eventLines() {
@@ -75,7 +75,7 @@ TEST_F(FirebaseAnalyticsTest, UserPropertiesAreSetOnceReady) {
 TEST_F(FirebaseAnalyticsTest, AFailedDependencyCheckDropsEveryEventAndStartsNothingElse) {
   startRunWithMemory(4096, /*unavailable=*/true);
   LogCapture capture;
-  ASSERT_TRUE(tickUntil([] { return FirebaseAnalytics::resolutionFailed; }));
+  ASSERT_TRUE(tickUntil([]() -> bool { return FirebaseAnalytics::resolutionFailed; }));
   engine->runFrames(10);
   EXPECT_FALSE(FirebaseAnalytics::isReady);
   EXPECT_FALSE(FirebaseAnalytics::isInitialized);

@@ -82,7 +82,7 @@ TEST_F(InstallServicesTest, WithNoAddressTheBundledDocumentAppliesEvenOffline) {
 TEST_F(InstallServicesTest, AShortHeadlessSessionWritesItsAnalyticsLines) {
   startRun();
   addGameScenes();
-  ASSERT_TRUE(tickUntil([] { return FirebaseAnalytics::isReady; }));
+  ASSERT_TRUE(tickUntil([]() -> bool { return FirebaseAnalytics::isReady; }));
   engine->run(2);
   game::GameManager::Instance().currentmode = game::CurrentMode::ParkingMode;
   game::GameManager::Instance().CurrentLevel = 4;
@@ -123,7 +123,7 @@ TEST_F(InstallServicesTest, AShortHeadlessSessionWritesItsAnalyticsLines) {
   EXPECT_EQ(lines[4]["parameters"]["status"], "complete");
 
   startRun();  // a new run: a new session, lines appended
-  ASSERT_TRUE(tickUntil([] { return FirebaseAnalytics::isReady; }));
+  ASSERT_TRUE(tickUntil([]() -> bool { return FirebaseAnalytics::isReady; }));
   FirebaseAnalytics::Instance->Event("mainmenustarted_", "mainmenustarted_", "mainmenustarted");
   endRun();
   const auto more = readJsonLines(folder.path() / services::kAnalyticsFileName);

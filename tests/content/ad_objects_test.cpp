@@ -15,16 +15,6 @@
 namespace content {
 namespace {
 
-struct FreshAds {
-  FreshAds() { reset(); }
-  ~FreshAds() { reset(); }
-  static void reset() {
-    ads::AdsManagerWrapper::ResetProcessState();
-    ads::AdmobManagerWrapper::ResetProcessState();
-    ads::AdmobAdsManager::ResetProcessState();
-  }
-};
-
 class AdObjectsTest : public ::testing::Test {
  protected:
   std::filesystem::path write(const std::string& text) {
@@ -85,7 +75,6 @@ TEST_F(AdObjectsTest, UnknownAdTypeIsLoggedAndCountsAsLive) {
 }
 
 TEST_F(AdObjectsTest, StartUpSceneCarriesBothWrappersWired) {
-  FreshAds fresh;
   engine::Engine game;
   AdUnitSettings settings;
   settings.mediation.InterID = "inter";

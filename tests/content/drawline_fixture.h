@@ -32,14 +32,7 @@ class DrawLineRun {
  public:
   static constexpr double kFrame = 1.0 / 30;  // the scene's frame rate
 
-  DrawLineRun() : engine_(options(folder_.path())) {
-    drawline::Drawline_GamePlay::instance.reset();
-    registerScenes(engine_, assetsDir());
-  }
-  ~DrawLineRun() {
-    engine_.setTimeScale(1);
-    drawline::Drawline_GamePlay::instance.reset();
-  }
+  DrawLineRun() : engine_(options(folder_.path())) { registerScenes(engine_, assetsDir()); }
 
   engine::Engine& engine() { return engine_; }
   drawline::Drawline_GamePlay* controller() { return drawline::Drawline_GamePlay::instance.get(); }

@@ -61,9 +61,6 @@ class GameplayHud : public ::testing::Test {
     buildGameplayHud(e.activeScene(), *controller);
     canvas = e.find("Canvas");
   }
-  ~GameplayHud() override {
-    game::VKT_GameController::instance.reset();
-  }
 
   GameObject& object(const std::string& path) {
     GameObject* found = e.findIncludingInactive(path);

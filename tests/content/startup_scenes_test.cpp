@@ -20,10 +20,6 @@ namespace {
 
 using game::GameManager;
 
-struct FreshProcess {
-  FreshProcess() { GameManager::ResetProcessState(); }
-};
-
 // One start of the game on a data folder shared by the tests' starts.
 class Start {
  public:
@@ -50,7 +46,6 @@ class Start {
     o.dataDir = dataDir;
     return o;
   }
-  FreshProcess fresh_;
   engine::Engine engine_;
 };
 

@@ -37,7 +37,6 @@ TEST(UiPalette, TheHudAndTheMenusShareTheirWindowsAndButtons) {
   EXPECT_EQ(colorOf(popup.window), ui::kWindow);
   EXPECT_EQ(colorOf(e.findIncludingInactive("Canvas/LevelFailed/Retry")), ui::kPrimary);
   EXPECT_EQ(colorOf(e.findIncludingInactive("Canvas/LevelFailed/MainMenu")), ui::kSecondary);
-  game::VKT_GameController::instance.reset();
 }
 
 TEST(UiPalette, LabelsAreDarkOnLightButtonsAndWhiteOnDarkOnes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/engine.h"
 #include "engine/render.h"
@@ -57,6 +58,51 @@ TEST_F(Scene2DGeometryTest, ShapesAndLinesAreLaidDownInSortingOrder) {
     if (order.empty() || order.back() != c) order.push_back(c);
   }
   EXPECT_EQ(order, (std::vector<char>{'g', 'b', 'r'}));
+}
+
+// The colours of the shapes as they are laid down, after the sky's six vertices.
+std::string shapeColours(const Scene2DGeometry& scene) {
+  std::string order;
+  for (std::size_t i = 6; i < scene.vertices.size(); i += 3) {
+    const Vertex2D& v = scene.vertices[i];
+    const char c = v.r == 1 ? 'r' : v.g == 1 ? 'g' : 'b';
+    if (order.empty() || order.back() != c) order.push_back(c);
+  }
+  return order;
+}
+
+// Shapes of one sorting order are laid down in hierarchy order however they
+// came: made later, moved among their siblings, or hidden and shown again;
+// destroyed ones are gone.
+TEST_F(Scene2DGeometryTest, ShapesOfOneOrderAreLaidDownInHierarchyOrder) {
+  engine::GameObject& course = engine.createObject("Course");
+  engine::GameObject& back = course.createChild("Back");
+  engine::GameObject& front = course.createChild("Front");
+  auto paint = [](engine::GameObject& object, engine::Color color) -> engine::ShapeRenderer2D& {
+    auto& shape = object.addComponent<engine::ShapeRenderer2D>();
+    shape.points = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    shape.material->color = color;
+    return shape;
+  };
+  paint(front, {0, 0, 1, 1});  // joins first, but lies after Back
+  paint(back, {1, 0, 0, 1});
+  EXPECT_EQ(shapeColours(build2DScene(engine)), "rb");
+
+  front.setSiblingIndex(0);
+  EXPECT_EQ(shapeColours(build2DScene(engine)), "br");
+
+  auto& between = paint(course.createChild("Between"), {0, 1, 0, 1});
+  between.transform().setSiblingIndex(1);
+  EXPECT_EQ(shapeColours(build2DScene(engine)), "bgr");
+  between.setEnabled(false);
+  EXPECT_EQ(shapeColours(build2DScene(engine)), "br");
+  between.setEnabled(true);
+  EXPECT_EQ(shapeColours(build2DScene(engine)), "bgr");
+
+  engine.destroy(front);
+  engine.runFrames(1);
+  EXPECT_EQ(shapeColours(build2DScene(engine)), "gr");
+  EXPECT_EQ(build2DScene(engine).shapes, 2);
 }
 
 // A wheel's spokes turn with its object, so rolling shows.

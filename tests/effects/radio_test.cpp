@@ -22,7 +22,6 @@ class RadioTest : public ::testing::Test {
           std::make_shared<engine::AudioClip>(engine::AudioClip{"Track" + std::to_string(i), 120});
     }
   }
-  ~RadioTest() override { LightningEffect::instance.reset(); }
 
   // Runs `seconds` of game time in exact quarter-second frames.
   void run(double seconds) {

@@ -17,7 +17,6 @@ class UIFaderTest : public ::testing::Test {
     image.color = {0.1f, 0.2f, 0.3f, 0.5f};
     fader = &object.addComponent<UIFader>();
   }
-  ~UIFaderTest() override { UIFader::Instance.reset(); }
 
   engine::Engine engine;
   engine::GameObject& object = engine.createObject("Fader");

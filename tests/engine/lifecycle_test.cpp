@@ -147,7 +147,7 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
 }
 
 struct Manager : Behaviour<Manager> {
-  static inline Ref<Manager> Instance;
+  static inline EngineRef<Manager> Instance;
   void awake() override { Instance = Ref<Manager>(this); }
 };
 

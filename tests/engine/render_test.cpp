@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/render2d.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ TEST(RenderRegistryTest, HoldsTheLiveScenesRenderersAsTheyComeAndGo) {
     GameObject& road = scene.createObject("Road");
     road.addComponent<MeshRenderer>();
     road.createChild("Sign").addComponent<MeshRenderer>();
+    road.createChild("Flag").addComponent<engine::ShapeRenderer2D>();
     scene.createObject("Sun").addComponent<Light>();
   });
   game.addSceneToBuild("Empty", [](engine::Scene&) {});
@@ -168,6 +170,9 @@ TEST(RenderRegistryTest, HoldsTheLiveScenesRenderersAsTheyComeAndGo) {
     EXPECT_EQ(meshes.size(), found.size()) << "each renderer once";
     const auto& lights = game.renderRegistry().lights();
     EXPECT_EQ(std::vector<Light*>(lights.begin(), lights.end()), game.findObjectsOfType<Light>(true));
+    const auto& shapes = game.renderRegistry().shapes2D();
+    EXPECT_EQ(std::vector<engine::ShapeRenderer2D*>(shapes.begin(), shapes.end()),
+              game.findObjectsOfType<engine::ShapeRenderer2D>(true));
   };
   matchesTheScene();
   EXPECT_EQ(game.renderRegistry().meshRenderers().size(), 2u);
@@ -199,6 +204,7 @@ TEST(RenderRegistryTest, HoldsTheLiveScenesRenderersAsTheyComeAndGo) {
   game.loadScene("Empty");
   game.runFrames(1);
   EXPECT_TRUE(game.renderRegistry().meshRenderers().empty());
+  EXPECT_TRUE(game.renderRegistry().shapes2D().empty());
   EXPECT_TRUE(game.renderRegistry().lights().empty());
 }
 

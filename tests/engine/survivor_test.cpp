@@ -13,8 +13,8 @@ namespace {
 
 class Manager : public Behaviour<Manager> {
  public:
-  static inline Ref<Manager> Instance;
-  static inline DuplicateRemoves removes = DuplicateRemoves::Object;
+  static inline EngineRef<Manager> Instance;
+  static inline EngineValue<DuplicateRemoves> removes{DuplicateRemoves::Object};
   bool survivor = false;
   void awake() override {
     survivor = claimSurvivor(Instance, *this, removes == DuplicateRemoves::Object
@@ -28,17 +28,12 @@ class Manager : public Behaviour<Manager> {
 class SurvivorTest : public ::testing::Test {
  protected:
   SurvivorTest() {
-    Manager::Instance.reset();
     e.addSceneToBuild("Menu", [](Scene& scene) {
       GameObject& object = scene.createObject("Manager");
       object.addComponent<Manager>();
       object.createChild("Part");
     });
     e.addSceneToBuild("Other", [](Scene& scene) { scene.createObject("Nothing"); });
-  }
-  ~SurvivorTest() override {
-    Manager::Instance.reset();
-    Manager::removes = DuplicateRemoves::Object;
   }
   int managers() { return static_cast<int>(e.findObjectsOfType<Manager>().size()); }
   Engine e;

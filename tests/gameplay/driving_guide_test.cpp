@@ -56,9 +56,6 @@ class DrivingGuideHud : public ::testing::Test {
     guide->marker = &canvas.createChild("Marker").addComponent<engine::RectTransform>();
     guide->stripHalfWidth = 200;
   }
-  ~DrivingGuideHud() override {
-    VKT_GameController::instance.reset();
-  }
   engine::GameObject& addGoal(engine::Vec3 at, TriggerType type = TriggerType::Finish) {
     engine::GameObject& goal = e.createObject("Goal");
     goal.transform().setPosition(at);

@@ -81,10 +81,8 @@ inline std::string levelSceneName(CurrentMode mode, int level) {
 
 class GameplayTest : public ads::test::FacadeTest {
  public:
-  GameplayTest() { resetGameplayProcess(); }
   ~GameplayTest() override {
     endRun();  // the scenes go before the templates they were copied from
-    resetGameplayProcess();
   }
 
   // --- Set-up, before startLevel ---
@@ -206,11 +204,6 @@ class GameplayTest : public ads::test::FacadeTest {
       std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets" / "vehicles" / "vehicles.json");
 
  private:
-  static void resetGameplayProcess() {
-    kits::VehicleEvents::ResetProcessState();
-    VKT_GameController::instance.reset();
-  }
-
   static std::vector<Level_Data> defaultTable() {
     std::vector<Level_Data> table(kLevelsPerMode);
     for (Level_Data& level : table) level.Minutes = 3;

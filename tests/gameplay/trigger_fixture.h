@@ -42,20 +42,7 @@ class TriggerTest : public ::testing::Test {
  protected:
   static constexpr engine::Vec3 kAway{0, 1, -60};  // where vehicles wait, far from every box
 
-  TriggerTest() {
-    resetProcess();
-    buildLevel();
-  }
-  ~TriggerTest() override {
-    VKT_GameController::instance.reset();
-    PlayerMagnetInstance::instance.reset();
-    config::RemoteConfigManager::Instance.reset();
-    resetProcess();
-  }
-
-  static void resetProcess() {
-    kits::VehicleEvents::ResetProcessState();
-  }
+  TriggerTest() { buildLevel(); }
 
   static std::shared_ptr<const engine::AudioClip> clip(std::string name, double length = 1) {
     return std::make_shared<const engine::AudioClip>(engine::AudioClip{std::move(name), length});

@@ -311,42 +311,38 @@ TEST_F(TriggerKindsTest, TheFinishStopsTheVehicleAndCompletesTheLevel) {
   EXPECT_EQ(outcomes->reasons.size(), 1u) << "the finish fires once";
 }
 
-TEST_F(TriggerKindsTest, DeepWaterLosesALevelAtOnceButOnlySplashesInTheOpenWorld) {
-  const struct {
-    CurrentMode mode;
-    bool loses;
-  } cases[] = {
-      {CurrentMode::CarrerMode, true},
-      {CurrentMode::CargoMode, true},
-      {CurrentMode::Stunt, true},
-      {CurrentMode::OpenWorld, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(toString(c.mode)));
-    GameManager::ResetProcessState();
-    GameManager::Instance().setLevelController(*outcomes, *outcomes);
-    GameManager::Instance().currentmode = c.mode;
-    outcomes->reasons.clear();
-    controls->setActive(true);
-    TriggerWork& water = trigger(TriggerType::Water);
-    water.WaterSplashSound = clip("Splash");
-    engine::GameObject& car = bareVehicle();
+struct WaterCase {
+  CurrentMode mode;
+  bool loses;
+};
 
-    driveTo(car, kInside);
-    EXPECT_EQ(soundsPlayed(water), 1);
-    EXPECT_EQ(GameManager::Instance().GameStatus == GameManager::kLoose, c.loses);
-    EXPECT_EQ(outcomes->reasons.size(), c.loses ? 1u : 0u);
-    EXPECT_EQ(controls->activeSelf(), !c.loses);
-    EXPECT_TRUE(volumeEnabled(water)) << "water keeps its volume";
+class DeepWaterTest : public TriggerKindsTest, public ::testing::WithParamInterface<WaterCase> {};
 
-    driveTo(car, kAway);
-    driveTo(car, kInside);
-    EXPECT_EQ(soundsPlayed(water), 2) << "it splashes on every entry";
-    engine.destroy(water.gameObject());
-    engine.destroy(car);
-    run(0.02);
-  }
+TEST_P(DeepWaterTest, LosesALevelAtOnceButOnlySplashesInTheOpenWorld) {
+  const WaterCase& c = GetParam();
+  GameManager::Instance().currentmode = c.mode;
+  TriggerWork& water = trigger(TriggerType::Water);
+  water.WaterSplashSound = clip("Splash");
+  engine::GameObject& car = bareVehicle();
+
+  driveTo(car, kInside);
+  EXPECT_EQ(soundsPlayed(water), 1);
+  EXPECT_EQ(GameManager::Instance().GameStatus == GameManager::kLoose, c.loses);
+  EXPECT_EQ(outcomes->reasons.size(), c.loses ? 1u : 0u);
+  EXPECT_EQ(controls->activeSelf(), !c.loses);
+  EXPECT_TRUE(volumeEnabled(water)) << "water keeps its volume";
+
+  driveTo(car, kAway);
+  driveTo(car, kInside);
+  EXPECT_EQ(soundsPlayed(water), 2) << "it splashes on every entry";
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, DeepWaterTest,
+                         ::testing::Values(WaterCase{CurrentMode::CarrerMode, true},
+                                           WaterCase{CurrentMode::CargoMode, true},
+                                           WaterCase{CurrentMode::Stunt, true},
+                                           WaterCase{CurrentMode::OpenWorld, false}),
+                         [](const auto& info) { return std::string(toString(info.param.mode)); });
 
 TEST_F(TriggerKindsTest, AStuntCoinCountsAndStaysWithItsVolumeOff) {
   const struct {

@@ -73,54 +73,50 @@ TEST_F(TriggerPropsTest, AMagnetisedCoinIsPulledIntoTheVehicleAndCounted) {
   EXPECT_EQ(level->CoinsCount, 100);
 }
 
-TEST_F(TriggerPropsTest, AHurdleHitLosesTheLevelAndWobblesForFourRealSeconds) {
-  // No open-world mission can run yet, so a hurdle loses in every mode.
-  for (auto mode : {CurrentMode::CarrerMode, CurrentMode::OpenWorld}) {
-    SCOPED_TRACE(std::string(toString(mode)));
-    GameManager::ResetProcessState();
-    GameManager::Instance().setLevelController(*outcomes, *outcomes);
-    GameManager::Instance().currentmode = mode;
-    controls->setActive(true);
-    level->SFX_Elements.HurdleHitSound->setActive(false);
-    engine.setTimeScale(0.5);  // the wobble's 4 s are real time
+// No open-world mission can run yet, so a hurdle loses in every mode.
+class HurdleTest : public TriggerPropsTest, public ::testing::WithParamInterface<CurrentMode> {};
 
-    engine::GameObject& hurdle = engine.createObject("Hurdle");
-    hurdle.setActive(false);  // wired first, as a level builder does
-    hurdle.transform().setPosition({0, 1, 0});
-    hurdle.addComponent<engine::BoxCollider>().setSize({4, 2, 1});
-    auto& wobble = hurdle.addComponent<engine::Animation>();
-    wobble.setEnabled(false);
-    auto clip = std::make_shared<engine::AnimationClip>();
-    clip->name = "Wobble";
-    clip->keys = {{0, {}, {}, {1, 1, 1}}, {0.5, {0, 0.2f, 0}, {}, {1, 1, 1}}};
-    wobble.clip = clip;
-    wobble.wrap = engine::Animation::WrapMode::Loop;
-    hurdle.addComponent<Hurdle>();
-    hurdle.setActive(true);
-    engine::GameObject& car = bareVehicle("Player", {0, 1, -4});
-    run(0.2);
-    EXPECT_FALSE(GameManager::Instance().GameStatus.has_value());
+TEST_P(HurdleTest, AHitLosesTheLevelAndWobblesForFourRealSeconds) {
+  GameManager::Instance().currentmode = GetParam();
+  level->SFX_Elements.HurdleHitSound->setActive(false);
+  engine.setTimeScale(0.5);  // the wobble's 4 s are real time
 
-    car.getComponent<engine::Rigidbody>()->setVelocity({0, 0, 10});
-    run(0.5);
-    EXPECT_EQ(GameManager::Instance().GameStatus, GameManager::kLoose);
-    EXPECT_FALSE(outcomes->reasons.empty());
-    EXPECT_FALSE(controls->activeSelf());
-    EXPECT_TRUE(level->SFX_Elements.HurdleHitSound->activeSelf());
-    EXPECT_TRUE(wobble.enabled());
-    EXPECT_TRUE(wobble.isPlaying());
+  engine::GameObject& hurdle = engine.createObject("Hurdle");
+  hurdle.setActive(false);  // wired first, as a level builder does
+  hurdle.transform().setPosition({0, 1, 0});
+  hurdle.addComponent<engine::BoxCollider>().setSize({4, 2, 1});
+  auto& wobble = hurdle.addComponent<engine::Animation>();
+  wobble.setEnabled(false);
+  auto clip = std::make_shared<engine::AnimationClip>();
+  clip->name = "Wobble";
+  clip->keys = {{0, {}, {}, {1, 1, 1}}, {0.5, {0, 0.2f, 0}, {}, {1, 1, 1}}};
+  wobble.clip = clip;
+  wobble.wrap = engine::Animation::WrapMode::Loop;
+  hurdle.addComponent<Hurdle>();
+  hurdle.setActive(true);
+  engine::GameObject& car = bareVehicle("Player", {0, 1, -4});
+  run(0.2);
+  EXPECT_FALSE(GameManager::Instance().GameStatus.has_value());
 
-    run(3.2);  // about 3.4 s of real time since the hit
-    EXPECT_TRUE(wobble.enabled());
-    run(1.0);
-    EXPECT_FALSE(wobble.enabled());
-    EXPECT_FALSE(wobble.isPlaying());
-    engine.setTimeScale(1);
-    engine.destroy(hurdle);
-    engine.destroy(car);
-    run(0.02);
-  }
+  car.getComponent<engine::Rigidbody>()->setVelocity({0, 0, 10});
+  run(0.5);
+  EXPECT_EQ(GameManager::Instance().GameStatus, GameManager::kLoose);
+  EXPECT_FALSE(outcomes->reasons.empty());
+  EXPECT_FALSE(controls->activeSelf());
+  EXPECT_TRUE(level->SFX_Elements.HurdleHitSound->activeSelf());
+  EXPECT_TRUE(wobble.enabled());
+  EXPECT_TRUE(wobble.isPlaying());
+
+  run(3.2);  // about 3.4 s of real time since the hit
+  EXPECT_TRUE(wobble.enabled());
+  run(1.0);
+  EXPECT_FALSE(wobble.enabled());
+  EXPECT_FALSE(wobble.isPlaying());
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, HurdleTest,
+                         ::testing::Values(CurrentMode::CarrerMode, CurrentMode::OpenWorld),
+                         [](const auto& info) { return std::string(toString(info.param)); });
 
 TEST_F(TriggerPropsTest, ASnapshotRendersOnceIntoATwelveHundredBySixHundredTarget) {
   engine::GameObject& lens = engine.createObject("Lens");

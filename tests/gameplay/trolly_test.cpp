@@ -40,16 +40,6 @@ constexpr const char* kGroups[] = {"Stone",   "WoodBox",         "WoodLogs",
 
 class TrollyTest : public ::testing::Test {
  protected:
-  TrollyTest() { resetProcess(); }
-  ~TrollyTest() override { resetProcess(); }
-
-  static void resetProcess() {
-    kits::VehicleKitSettings::ResetProcessState();
-    kits::VehicleEvents::ResetProcessState();
-    TrollyPropsHandler::openWorldPropsType = PropsType::None;
-    VKT_GameController::instance.reset();
-  }
-
   // The level controller the trolley asks: on an inactive object, so that
   // none of its own callbacks run; 30 levels in each table.
   VKT_GameController& makeController(CurrentMode mode, int level) {
@@ -333,7 +323,6 @@ TEST_F(TrollyTest, TheTrolleyFollowsEveryShippedVehicleStraightAndThroughATurnWi
     const kits::VehicleDefinition& definition = vehicles[heavy ? lightest : i];
     const PropsType kind = static_cast<PropsType>(1 + i % 6);
     SCOPED_TRACE(definition.name + " with " + kGroups[i % 6] + (heavy ? " on level 24" : ""));
-    resetProcess();
     const int level = heavy ? 24 : 2;
     VKT_GameController& controller = makeController(CurrentMode::CargoMode, level);
     controller.CargoLevels[static_cast<std::size_t>(level - 1)].isTrollyLevel = true;
@@ -440,7 +429,6 @@ TEST_F(TrollyTest, BackingUpTheTrolleyStraightensBehindTheVehicleInsteadOfFoldin
   float x = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetProcess();
     VKT_GameController& controller = makeController(CurrentMode::CargoMode, 2);
     controller.CargoLevels[1].isTrollyLevel = true;
     controller.CargoLevels[1]._TrollyPropsType = PropsType::WoodBox;
@@ -500,12 +488,13 @@ TEST_F(TrollyTest, TheTrolleyIsShownByTheLevelsFlagInCareerAndCargoAndKeptInPark
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetProcess();
     GameManager::Instance().currentmode = c.mode;
+    GameObject* holder = nullptr;
     if (c.controller) {
       VKT_GameController& controller = makeController(c.mode, 7);
       controller.Levels[6].isTrollyLevel = c.careerFlag;
       controller.CargoLevels[6].isTrollyLevel = c.cargoFlag;
+      holder = &controller.gameObject();
     }
     templates.push_back(makeTemplate());
     templates.back()->child(kTrolleyChild).setActive(c.templateShows);
@@ -515,6 +504,7 @@ TEST_F(TrollyTest, TheTrolleyIsShownByTheLevelsFlagInCareerAndCargoAndKeptInPark
     EXPECT_EQ(trolleyBody(car).simulated(), c.shown);
     EXPECT_EQ(trolleyOf(car).getComponent<engine::BallJoint>()->connected(), c.shown);
     engine.destroy(car);
+    if (holder) engine.destroy(*holder);  // the next case starts without a level controller
     run(0.02);
   }
 }
@@ -534,7 +524,6 @@ TEST_F(TrollyTest, LevelsTwentyFourAndTwentyFiveTowAFifteenHundredKilogramTrolle
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(toString(c.mode)) + " level " + std::to_string(c.level));
-    resetProcess();
     VKT_GameController& controller = makeController(c.mode, c.level);
     controller.Levels[static_cast<std::size_t>(c.level - 1)].isTrollyLevel = c.trollyLevel;
     controller.CargoLevels[static_cast<std::size_t>(c.level - 1)].isTrollyLevel = c.trollyLevel;
@@ -609,7 +598,6 @@ TEST_F(TrollyTest, TheTrolleyShowsTheLoadGroupOfTheLevelsKindAndHidesAllWhenItIs
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetProcess();
     VKT_GameController& controller = makeController(c.mode, 5);
     controller.Levels[4]._TrollyPropsType = c.careerKind;
     controller.CargoLevels[4]._TrollyPropsType = c.cargoKind;
@@ -679,7 +667,6 @@ TEST_F(TrollyTiltTest, TippingTheTrolleyThrowsItsLoadOffUnlessTheLidIsUp) {
   for (const Case& c : cases) {
     const char* name = kGroups[static_cast<int>(c.kind) - 1];
     SCOPED_TRACE(std::string(name) + (c.lid ? " under the lid" : ""));
-    resetProcess();
     VKT_GameController& controller = makeController(CurrentMode::CarrerMode, 2);
     controller.Levels[1].isTrollyLevel = true;
     controller.Levels[1]._TrollyPropsType = c.kind;
@@ -724,7 +711,6 @@ TEST_F(TrollyTest, APieceCountsOnceWhenItFirstTouchesTheRoadHoweverOftenItBounce
   float x = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetProcess();
     // Ground of its own under the vehicle and where the piece lands.
     GameObject& surface = engine.createObject("Surface");
     surface.setTag(c.surfaceTag);
@@ -755,7 +741,6 @@ TEST_F(TrollyTest, AFallenPieceIsHiddenFourSecondsOfRealTimeLaterAndKeptForTheOp
   float x = 0;
   for (CurrentMode mode : {CurrentMode::CargoMode, CurrentMode::OpenWorld}) {
     SCOPED_TRACE(toString(mode));
-    resetProcess();
     VKT_GameController& controller = makeController(mode, 1);
     controller.CargoLevels[0].isTrollyLevel = true;
     controller.CargoLevels[0]._TrollyPropsType = PropsType::Stone;

@@ -30,12 +30,6 @@ namespace {
 using game::SaveData;
 using game::VKT_GameController;
 
-// Nothing left over from another test: no record, no controller, no counter.
-void freshProcess() {
-  VKT_GameController::instance.reset();
-  CoinsCounter::ResetProcessState();
-}
-
 void giveRecord(int coins) {
   SaveData::Instance = std::make_shared<SaveData>();
   SaveData::Instance->Coins = coins;
@@ -204,15 +198,11 @@ const CountCase kCountCases[] = {
 class PanelCount : public ::testing::TestWithParam<CountCase> {
  protected:
   PanelCount() {
-    freshProcess();
     engine::EngineOptions options;
     options.dataDir = folder.path();
     e = std::make_unique<engine::Engine>(options);
   }
-  ~PanelCount() override {
-    e.reset();
-    freshProcess();
-  }
+  ~PanelCount() override { e.reset(); }
 
   engine::test_support::TempFolder folder;
   std::unique_ptr<engine::Engine> e;
@@ -266,7 +256,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelCount, ::testing::ValuesIn(kCountCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PanelCountSettings, ABadRateIsRefusedAndTheCountStillEnds) {
-  freshProcess();
   engine::test_support::TempFolder folder;
   engine::EngineOptions options;
   options.dataDir = folder.path();
@@ -280,7 +269,6 @@ TEST(PanelCountSettings, ABadRateIsRefusedAndTheCountStillEnds) {
   EXPECT_TRUE(logs.contains("rate -1 refused", engine::LogLevel::Warning));
   EXPECT_EQ(panel.shown(), (std::array<std::string, 3>{"47", "500", "1547"}));
   EXPECT_TRUE(panel.buttons->activeSelf());
-  freshProcess();
 }
 
 // ---------------------------------------------------------------------------
@@ -306,12 +294,10 @@ const DoubleCase kDoubleCases[] = {
 class CompletionPanelTest : public ads::test::FacadeTest {
  protected:
   void SetUp() override {
-    freshProcess();
     ASSERT_NO_FATAL_FAILURE(startFacade());
     giveRecord(1000);
     addController(*engine, 47);
   }
-  void TearDown() override { freshProcess(); }
 
   // Enough for the whole first count: 2 s, then 5 + 30 + 30 steps.
   void settle() { runFor(2 + 70 * ads::test::kFrame); }
@@ -450,9 +436,6 @@ const StoreCountCase kStoreCases[] = {
 
 class StoreCount : public ::testing::TestWithParam<StoreCountCase> {
  protected:
-  StoreCount() { freshProcess(); }
-  ~StoreCount() override { freshProcess(); }
-
   CoinsCounter& addCounter() {
     auto& object = e.createObject("CoinsCounter");
     auto& counter = object.addComponent<CoinsCounter>();

@@ -33,8 +33,6 @@ using game::Scenes;
 
 constexpr const char* kUnset = "-";
 
-void freshProcess() { GameManager::ResetProcessState(); }
-
 // The state a level button shows, one letter each:
 //   O open      pressable, no lock, no video badge, numbered
 //   L locked    not pressable, lock shown, no badge, numbered
@@ -56,11 +54,9 @@ char stateOf(engine::Button& button, int level) {
 class LevelSelectionTest : public ads::test::FacadeTest {
  protected:
   void SetUp() override {
-    freshProcess();
     ASSERT_NO_FATAL_FAILURE(startFacade());
     giveRecord();
   }
-  void TearDown() override { freshProcess(); }
 
   // --- The scene, as a test arranges it before enter() ---
   std::vector<std::string> buttonNames = numbered(10);

@@ -54,13 +54,7 @@ struct Row {
 
 class MainMenuTest : public ads::test::FacadeTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(startFacade());
-    CoinsCounter::ResetProcessState();
-  }
-  void TearDown() override {
-    CoinsCounter::ResetProcessState();
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(startFacade()); }
 
   // A loaded record with vehicle 0 open and the rest locked.
   SaveData& giveRecord(int coins = 0) {

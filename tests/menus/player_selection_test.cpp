@@ -35,8 +35,6 @@ engine::Color factoryColor(int i) {
   return {0.05f * static_cast<float>(i), 0.5f, 1.0f - 0.05f * static_cast<float>(i), 1};
 }
 
-void freshProcess() { GameManager::ResetProcessState(); }
-
 // A colour as its paint key keeps it (eight bits a channel).
 engine::Color asStored(engine::Color color) {
   return *engine::parseHtmlColor(engine::toHtmlStringRGBA(color));
@@ -149,11 +147,7 @@ void paintedBefore(engine::Engine& e) {
 
 class PlayerSelectionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    freshProcess();
-    paintedBefore(e);
-  }
-  void TearDown() override { freshProcess(); }
+  void SetUp() override { paintedBefore(e); }
 
   engine::Engine e;
 };
@@ -218,7 +212,6 @@ TEST_F(PlayerSelectionTest, LockStateDecidesWhichControlsShow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::Engine local;
-    freshProcess();
     giveRecord(0, c.careerProgress);
     paintedBefore(local);
     Showroom room(local);
@@ -260,7 +253,6 @@ TEST_F(PlayerSelectionTest, BuyingSpendsThePriceUnlocksAndSaves) {
   for (const Case& c : cases) {
     SCOPED_TRACE("vehicle " + std::to_string(c.index) + " with " + std::to_string(c.coins));
     engine::Engine local;
-    freshProcess();
     giveRecord(c.coins);
     paintedBefore(local);
     Showroom room(local);
@@ -303,7 +295,6 @@ TEST_F(PlayerSelectionTest, ASavedListShorterThanTheShowroomIsReplacedALongOneIs
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::Engine local;
-    freshProcess();
     SaveData& record = giveRecord();
     // Saved: every vehicle owned but vehicle 0, the opposite of the showroom's flags.
     for (int i = 0; i < c.savedEntries; ++i) record.players.push_back({"Saved", i == 0});
@@ -361,7 +352,6 @@ TEST_F(LeavingTest, PlayHandsTheVehicleOnAndLoadsTheNextSceneAfterItsWaits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::Engine local;
-    freshProcess();
     SaveData& record = giveRecord();
     record.CurrentPlayer = 7;
     record.players.assign(12, {"Saved", false});
@@ -406,7 +396,6 @@ TEST_F(PlayerSelectionTest, TheFirstVisitResetsThePaintOfTheVehicleOnShowButNeve
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::Engine local;
-    freshProcess();
     SaveData& record = giveRecord();
     *record.paintReset(0) = !c.paidPaint;
     if (c.paintedBefore) paintedBefore(local);
@@ -433,7 +422,6 @@ TEST_F(PlayerSelectionTest, TheFirstVisitResetsThePaintOfTheVehicleOnShowButNeve
 class ShowroomVideos : public ads::test::FacadeTest {
  protected:
   void SetUp() override {
-    freshProcess();
     ASSERT_NO_FATAL_FAILURE(startFacade());
     giveRecord(100);
     paintedBefore(*engine);
@@ -448,10 +436,7 @@ class ShowroomVideos : public ads::test::FacadeTest {
     }
     runFor(1);
   }
-  void TearDown() override {
-    room.reset();
-    freshProcess();
-  }
+  void TearDown() override { room.reset(); }
   // Shows the video a call asked for to its end and closes it.
   void watch() {
     frames(1);

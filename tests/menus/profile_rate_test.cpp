@@ -121,9 +121,6 @@ TEST_F(ProfileTest, AnAvatarButtonPreviewsStoresAndSaves) {
 
 class RateUsTest : public ::testing::Test {
  protected:
-  void SetUp() override { services::ReviewServiceSettings::ResetProcessState(); }
-  void TearDown() override { SetUp(); }
-
   RateUsManager& build(bool openWorld = true) {
     engine::GameObject& canvas = content::makeCanvas(e.activeScene(), "Canvas");
     canvas.setActive(false);
@@ -187,47 +184,49 @@ TEST_F(RateUsTest, ThreeStarsThankThePlayerAfterTwoSecondsWithoutAReview) {
   EXPECT_EQ(services::ReviewServiceSettings::Instance().requests, 0);
 }
 
-TEST_F(RateUsTest, FiveStarsRunTheReviewFlowAndCloseWithinFourSeconds) {
-  struct Case {
-    const char* name;
-    bool failRequest, failLaunch;
-    const char* logged;  // "" when the flow succeeds
-    int launches;
-  };
-  for (const Case c : {Case{"success", false, false, "", 1},
-                       Case{"request fails", true, false, "RequestReviewFlowError", 0},
-                       Case{"launch fails", false, true, "LaunchReviewFlowError", 1}}) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    services::ReviewServiceSettings::Instance().failRequest = c.failRequest;
-    services::ReviewServiceSettings::Instance().failLaunch = c.failLaunch;
-    engine::LogCapture log;
-    build();
-    const std::size_t opened = e.app().openedUrls().size();
-    manager().ShowLocalRateUsScreen();
-    ASSERT_TRUE(panel.root->findChild("LocalReviewPanel/Window/Star5")
-                    ->getComponent<engine::Button>()
-                    ->click());
-    EXPECT_EQ(litStars(), std::vector<bool>(5, true));
-    EXPECT_FALSE(shown(manager().localReviewPanel));
-    EXPECT_TRUE(shown(manager().loadingImage));
-    e.runFrames(10);
-    const bool succeeded = *c.logged == '\0';
-    // A flow that ends well closes the prompt at its end; a failed one waits for the timer.
-    EXPECT_EQ(shown(manager().loadingImage), !succeeded);
-    if (!succeeded) {
-      EXPECT_TRUE(log.contains(c.logged, engine::LogLevel::Error));
-    }
-    EXPECT_EQ(services::ReviewServiceSettings::Instance().launches, c.launches);
-    EXPECT_EQ(e.app().openedUrls().size() - opened, succeeded ? 1u : 0u);
-    e.run(4);
-    EXPECT_FALSE(shown(manager().loadingImage));
-    EXPECT_FALSE(shown(manager().thankYouScreen));
-    game::prefs::remove(e.prefs(), game::PrefKeys::RateUsShown);
-    e.destroy(*e.activeScene().roots().front());
-    e.runFrames(1);
+struct ReviewCase {
+  const char* name;
+  bool failRequest, failLaunch;
+  const char* logged;  // "" when the flow succeeds
+  int launches;
+};
+
+class FiveStarsTest : public RateUsTest, public ::testing::WithParamInterface<ReviewCase> {};
+
+TEST_P(FiveStarsTest, RunTheReviewFlowAndCloseWithinFourSeconds) {
+  const ReviewCase& c = GetParam();
+  services::ReviewServiceSettings::Instance().failRequest = c.failRequest;
+  services::ReviewServiceSettings::Instance().failLaunch = c.failLaunch;
+  engine::LogCapture log;
+  build();
+  const std::size_t opened = e.app().openedUrls().size();
+  manager().ShowLocalRateUsScreen();
+  ASSERT_TRUE(panel.root->findChild("LocalReviewPanel/Window/Star5")
+                  ->getComponent<engine::Button>()
+                  ->click());
+  EXPECT_EQ(litStars(), std::vector<bool>(5, true));
+  EXPECT_FALSE(shown(manager().localReviewPanel));
+  EXPECT_TRUE(shown(manager().loadingImage));
+  e.runFrames(10);
+  const bool succeeded = *c.logged == '\0';
+  // A flow that ends well closes the prompt at its end; a failed one waits for the timer.
+  EXPECT_EQ(shown(manager().loadingImage), !succeeded);
+  if (!succeeded) {
+    EXPECT_TRUE(log.contains(c.logged, engine::LogLevel::Error));
   }
+  EXPECT_EQ(services::ReviewServiceSettings::Instance().launches, c.launches);
+  EXPECT_EQ(e.app().openedUrls().size() - opened, succeeded ? 1u : 0u);
+  e.run(4);
+  EXPECT_FALSE(shown(manager().loadingImage));
+  EXPECT_FALSE(shown(manager().thankYouScreen));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Review, FiveStarsTest,
+    ::testing::Values(ReviewCase{"Success", false, false, "", 1},
+                      ReviewCase{"RequestFails", true, false, "RequestReviewFlowError", 0},
+                      ReviewCase{"LaunchFails", false, true, "LaunchReviewFlowError", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RateUsTest, AReviewThatNeverAnswersStillClosesByTheTimer) {
   services::ReviewServiceSettings::Instance().neverAnswer = true;

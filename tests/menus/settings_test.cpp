@@ -22,12 +22,6 @@ using game::PrefKeys::MASTER_VOLUME;
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    QualitySettings::ResetProcessState();
-    DeviceHandler::ResetProcessState();
-  }
-  void TearDown() override { SetUp(); }
-
   SettingsWindow& build() {
     engine::GameObject& canvas = content::makeCanvas(e.activeScene(), "Canvas");
     canvas.setActive(false);
@@ -61,24 +55,32 @@ class SettingsTest : public ::testing::Test {
   content::SettingsPanel panel;
 };
 
-TEST_F(SettingsTest, QualityFollowsTheDevicesMemory) {
-  struct Case {
-    int memoryMb;
-    int level;
-    DevicesInfo device;
-  };
-  for (const Case c :
-       {Case{2499, 0, DevicesInfo::Device1GB}, Case{2500, 1, DevicesInfo::Device4GB},
-        Case{4499, 1, DevicesInfo::Device4GB}, Case{4500, 2, DevicesInfo::Device8GB}}) {
-    SCOPED_TRACE(c.memoryMb);
-    SetUp();
-    QualitySettings::SetQualityLevel(c.level == 2 ? 0 : 2);  // so a level that is left alone shows
-    DeviceHandler& handler = addDeviceHandler(c.memoryMb);
-    EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level);
-    EXPECT_EQ(handler.deviceinfo, c.device);
-    EXPECT_EQ(e.renderQuality(), QualitySettings::LookOf(c.level)) << "the scene drawn to match";
-  }
+struct MemoryCase {
+  int memoryMb;
+  int level;
+  DevicesInfo device;
+};
+
+class QualityForMemoryTest : public SettingsTest,
+                             public ::testing::WithParamInterface<MemoryCase> {};
+
+TEST_P(QualityForMemoryTest, QualityFollowsTheDevicesMemory) {
+  const MemoryCase& c = GetParam();
+  QualitySettings::SetQualityLevel(c.level == 2 ? 0 : 2);  // so a level that is left alone shows
+  DeviceHandler& handler = addDeviceHandler(c.memoryMb);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level);
+  EXPECT_EQ(handler.deviceinfo, c.device);
+  EXPECT_EQ(e.renderQuality(), QualitySettings::LookOf(c.level)) << "the scene drawn to match";
 }
+
+INSTANTIATE_TEST_SUITE_P(Memory, QualityForMemoryTest,
+                         ::testing::Values(MemoryCase{2499, 0, DevicesInfo::Device1GB},
+                                           MemoryCase{2500, 1, DevicesInfo::Device4GB},
+                                           MemoryCase{4499, 1, DevicesInfo::Device4GB},
+                                           MemoryCase{4500, 2, DevicesInfo::Device8GB}),
+                         [](const auto& info) {
+                           return "Mb" + std::to_string(info.param.memoryMb);
+                         });
 
 // Each level down draws less: a shorter view, no shadows at the bottom,
 // fewer particles, coarser shapes sooner; the top one draws everything.

@@ -38,8 +38,6 @@ class OpenWorldAdTimerTest : public ::testing::TestWithParam<AdTimerCase> {
     store.remoteConfigVariables = {flag, period};
     engine.createObject("OpenWorldManager").addComponent<OpenWorld_GameplayManager>();
   }
-  void TearDown() override { OpenWorld_GameplayManager::Instance.reset(); }
-
   engine::Engine engine;
 };
 

@@ -32,25 +32,12 @@
 
 namespace game::test {
 
-inline void resetOpenWorldProcess() {
-  kits::VehicleEvents::ResetProcessState();
-  VKT_GameController::instance.reset();
-  OpenWorld_GameplayManager::Instance.reset();
-  PlayerManager::Instance.reset();
-  OpenWorld_GameplayManager::currentHuntTarget = 0;
-}
-
 class OpenWorldRun {
  public:
   static constexpr double kFrame = 1.0 / 30;
 
   OpenWorldRun() : engine_(options(folder_.path())) {
-    resetOpenWorldProcess();
     content::registerScenes(engine_, content::assetsDir());
-  }
-  ~OpenWorldRun() {
-    engine_.setTimeScale(1);
-    resetOpenWorldProcess();
   }
 
   engine::Engine& engine() { return engine_; }

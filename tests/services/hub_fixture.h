@@ -29,10 +29,7 @@ class HubTest : public ::testing::Test {
     host.hub = std::make_shared<ServiceHub>(*engine, options);
     return *host.hub;
   }
-  void endRun() {
-    engine.reset();
-    ServicesHost::Instance.reset();
-  }
+  void endRun() { engine.reset(); }
   ServiceHub& hub() { return *ServicesHost::current(); }
 
   template <class T>

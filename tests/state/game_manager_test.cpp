@@ -15,16 +15,8 @@ class FakeController : public engine::Behaviour<FakeController>, public LevelCon
   void OnLevelCheck(int reasonIndex) override { checks.push_back(reasonIndex); }
 };
 
-// Starts and ends the test with a fresh game state; a member so that it runs
-// before the engine and the controller are made.
-struct FreshProcess {
-  FreshProcess() { GameManager::ResetProcessState(); }
-  ~FreshProcess() { GameManager::ResetProcessState(); }
-};
-
 class GameManagerTest : public ::testing::Test {
  protected:
-  FreshProcess fresh;
   engine::Engine engine;
   FakeController& controller = engine.createObject("GameController").addComponent<FakeController>();
 };

@@ -119,7 +119,6 @@ TEST(MigrationCrashTest, AKillAtAnyMomentOfTheMigrationLosesNothing) {
     (oldThere ? (stored ? both : untouched) : migrated) += 1;
 
     // The next start goes on from it.
-    GameManager::ResetProcessState();
     {
       engine::EngineOptions options;
       options.dataDir = folder.path();
@@ -128,7 +127,6 @@ TEST(MigrationCrashTest, AKillAtAnyMomentOfTheMigrationLosesNothing) {
       InitializeGame();
       EXPECT_EQ(progressOf(*SaveData::Instance), expected) << "the next start lost progress";
     }
-    GameManager::ResetProcessState();
     EXPECT_FALSE(fs::exists(oldFile)) << "the next start did not finish the migration";
     if (HasFailure()) return;
   }

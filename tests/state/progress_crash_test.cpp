@@ -82,9 +82,6 @@ std::string firstDifference(const std::string& expected, const std::string& actu
 
 class ProgressCrashTest : public ::testing::Test {
  protected:
-  ProgressCrashTest() { GameManager::ResetProcessState(); }
-  ~ProgressCrashTest() override { GameManager::ResetProcessState(); }
-
   // Starts the helper on the data folder with counter `start`, waits for its
   // first save to reach the disk, lets it save on for `delay` and kills it.
   void runAndKill(int start, std::chrono::microseconds delay) {
@@ -133,7 +130,6 @@ class ProgressCrashTest : public ::testing::Test {
   // Starts the game on the data folder as the next launch would and checks
   // that it goes on from `storedText`, quietly.
   void loadAsNextLaunch(const std::string& storedText) {
-    GameManager::ResetProcessState();
     engine::LogCapture capture;
     {
       engine::EngineOptions options;
@@ -153,7 +149,6 @@ class ProgressCrashTest : public ::testing::Test {
     }
     EXPECT_FALSE(capture.contains("unreadable"));
     EXPECT_FALSE(capture.contains("New Game Creation"));
-    GameManager::ResetProcessState();
   }
 
   // Nothing was moved aside as unreadable; returns whether a half-written

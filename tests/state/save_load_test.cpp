@@ -24,11 +24,7 @@ using ::testing::HasSubstr;
 // A fresh process: empty game state, an engine on its own data folder.
 class SaveLoadTest : public ::testing::Test {
  protected:
-  SaveLoadTest() { GameManager::ResetProcessState(); }
-  ~SaveLoadTest() override { GameManager::ResetProcessState(); }
-
   std::unique_ptr<engine::Engine> startProcess() {
-    GameManager::ResetProcessState();
     engine::EngineOptions options;
     options.dataDir = folder.path();
     return std::make_unique<engine::Engine>(options);

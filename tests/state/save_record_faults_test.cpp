@@ -54,12 +54,8 @@ void writeText(const fs::path& file, const std::string& text) {
 
 class SaveRecordFaultTest : public ::testing::Test {
  protected:
-  SaveRecordFaultTest() { GameManager::ResetProcessState(); }
-  ~SaveRecordFaultTest() override { GameManager::ResetProcessState(); }
-
   // A new process on the data folder: a fresh game state and engine.
   std::unique_ptr<engine::Engine> startProcess() {
-    GameManager::ResetProcessState();
     engine::EngineOptions options;
     options.dataDir = folder.path();
     return std::make_unique<engine::Engine>(options);

@@ -220,12 +220,15 @@ void WorldImpl::writeAfterStep() {
     record.lastRotation = t.rotation();
   };
   if (nestedBodies_) {
-    // Parents first, so a child's world pose is set under its parent's new one.
-    std::vector<BodyRecord*> order;
-    for (auto& owned : bodies_) order.push_back(owned.get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
-    for (BodyRecord* record : order) write(*record);
+    // Parents first, so a child's world pose is set under its parent's new
+    // one. The order is made again only when bodies come or go.
+    if (writeOrder_.empty()) {
+      for (auto& owned : bodies_) writeOrder_.push_back(owned.get());
+      std::stable_sort(
+          writeOrder_.begin(), writeOrder_.end(),
+          [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
+    }
+    for (BodyRecord* record : writeOrder_) write(*record);
   } else {
     for (auto& owned : bodies_) write(*owned);
   }
@@ -285,9 +288,10 @@ void WorldImpl::collectPairs() {
 
   // Merge the sorted lists: what is only in the old one has ended, what is
   // only in the new one has begun.
-  std::vector<Pair> next;
-  next.reserve(found_.size());
-  std::vector<Event> enters;
+  std::vector<Pair>& next = nextPairs_;
+  std::vector<Event>& enters = enters_;
+  next.clear();
+  enters.clear();
   std::size_t i = 0, j = 0;
   while (i < pairs_.size() || j < found_.size()) {
     const bool takeOld = j == found_.size() || (i < pairs_.size() && pairs_[i].key < found_[j].key);
@@ -331,10 +335,12 @@ void WorldImpl::collectPairs() {
     enters.push_back(std::move(event));
     next.push_back(std::move(pair));
   }
-  pairs_ = std::move(next);
+  pairs_.swap(next);
+  next.clear();  // what it still holds has moved, or ended
   // Exits before enters: a vehicle that drives from one puddle straight into
   // the next ends up in the second.
   for (Event& event : enters) events_.push_back(std::move(event));
+  enters.clear();
 }
 
 void WorldImpl::queueExitsOf(std::uint32_t id) {

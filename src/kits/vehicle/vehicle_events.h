@@ -2,19 +2,26 @@
 // Process-wide notifications raised by vehicles: a callback list without
 // arguments, which outlives scenes. Subscribers remove themselves (a level
 // controller does so when it is disabled); a subscription tied to a
-// component also ends by itself once that component is destroyed.
+// component also ends by itself once that component is destroyed. The
+// subscriptions belong to the current engine, so each engine starts with
+// none.
 
 #include <functional>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/object.h"
+#include "engine/process_state.h"
 
 namespace kits {
 
 class ProcessEvent {
  public:
   using Handle = int;
+
+  ProcessEvent() = default;
+  ProcessEvent(const ProcessEvent&) = delete;
+  ProcessEvent& operator=(const ProcessEvent&) = delete;
 
   Handle add(std::function<void()> callback);
   Handle add(const engine::Component& owner, std::function<void()> callback);
@@ -23,7 +30,6 @@ class ProcessEvent {
   // order; callbacks may add or remove subscriptions meanwhile.
   void raise();
   int size() const;
-  void clear();
 
  private:
   struct Entry {
@@ -32,8 +38,13 @@ class ProcessEvent {
     bool owned = false;
     engine::Ref<engine::Component> owner;
   };
-  std::vector<Entry> entries_;
-  Handle next_ = 1;
+  struct Subscriptions {
+    std::vector<Entry> entries;
+    Handle next = 1;
+  };
+  Subscriptions& subscriptions() const {
+    return engine::ProcessState::current().field<Subscriptions>(this);
+  }
 };
 
 struct VehicleEvents {
@@ -41,8 +52,6 @@ struct VehicleEvents {
   static inline ProcessEvent OnJeepDamage;
   // A repair has restored the vehicle's body.
   static inline ProcessEvent OnJeepRepair;
-  // Starts over as if the process had just started (tests and tools).
-  static void ResetProcessState();
 };
 
 }  // namespace kits

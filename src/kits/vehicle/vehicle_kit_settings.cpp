@@ -11,8 +11,6 @@ VehicleKitSettings& VehicleKitSettings::Instance() {
   return engine::ProcessState::current().get<VehicleKitSettings>();
 }
 
-void VehicleKitSettings::ResetProcessState() { Instance() = VehicleKitSettings{}; }
-
 std::array<BehaviorPreset, VehicleKitSettings::kBehaviorCount>
 VehicleKitSettings::defaultPresets() {
   std::array<BehaviorPreset, kBehaviorCount> presets;

@@ -37,8 +37,6 @@ class VehicleKitSettings {
   static constexpr int kBehaviorCount = 5;
 
   static VehicleKitSettings& Instance();
-  // Back to the built-in presets and controls (tests and tools).
-  static void ResetProcessState();
 
   // Selects preset 0..4; any other number is refused with a warning.
   void SetBehavior(int behaviorIndex);

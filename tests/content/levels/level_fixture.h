@@ -52,24 +52,12 @@ inline std::string caseName(const LevelCase& c) {
 }
 inline void PrintTo(const LevelCase& c, std::ostream* os) { *os << caseName(c); }
 
-// Every process-wide thing a gameplay scene touches starts over.
-inline void resetGameProcess() {
-  kits::VehicleEvents::ResetProcessState();
-  game::VKT_GameController::instance.reset();
-}
-
 class LevelRun {
  public:
   static constexpr double kFrame = 1.0 / 30;  // the gameplay scene's frame rate
 
-  LevelRun() : engine_(options(folder_.path())) {
-    resetGameProcess();
-    registerScenes(engine_, assetsDir());
-  }
-  ~LevelRun() {
-    engine_.setTimeScale(1);
-    resetGameProcess();
-  }
+  LevelRun() : engine_(options(folder_.path())) { registerScenes(engine_, assetsDir()); }
+  ~LevelRun() { engine_.setTimeScale(1); }
 
   engine::Engine& engine() { return engine_; }
   game::VKT_GameController* controller() { return game::VKT_GameController::instance.get(); }

@@ -254,7 +254,6 @@ TEST_F(LevelSelectionSceneTest, TheHighlightedModesLevelsShowAsTheyAreOnEntry) {
                         {3, CurrentMode::Stunt}};
   for (const Case& c : cases) {
     SCOPED_TRACE(kSlotNames[c.slot]);
-    GameManager::ResetProcessState();
     SaveData::Instance = std::make_shared<SaveData>();
     GameManager::Instance().Initialized = true;
     GameManager::Instance().currentmode = CurrentMode::OpenWorld;  // from an earlier run

@@ -41,7 +41,6 @@ MainMenuContent testContent() {
 class MainMenuScene : public ::testing::Test {
  protected:
   MainMenuScene() : engine_(options(folder_.path())) {
-    config::UpdateNotification::isShown = false;
     engine_.addSceneToBuild("MainMenu", [content = testContent()](engine::Scene& scene) {
       buildMainMenuScene(scene, content);
     });

@@ -67,9 +67,8 @@ struct DriveResult {
   int errors = 0;            // error lines logged during the run
 };
 
-void prepareStuntProcess() {
-  kits::VehicleKitSettings::ResetProcessState();
-  kits::VehicleEvents::ResetProcessState();
+// The stunt mode and its steering, in the current (fresh) engine.
+void prepareStuntRun() {
   game::GameManager::Instance().currentmode = game::CurrentMode::Stunt;
   kits::VehicleKitSettings& kit = kits::VehicleKitSettings::Instance();
   kit.SetBehavior(3);
@@ -89,12 +88,12 @@ float routeLength(const std::vector<kits::Waypoint>& route) {
 DriveResult drive(const game::LevelDataHandler& level, int levelNumber,
                   const std::vector<kits::Waypoint>& route, const kits::VehicleDefinition& vehicle,
                   double timeLimit) {
-  prepareStuntProcess();
   DriveResult run;
   engine::LogCapture log;
   auto prefab = kits::createVehicleTemplate(vehicle, kits::VehicleMode::Stunt);
   {
     engine::Engine engine;
+    prepareStuntRun();
     assembleStuntLevel(engine.activeScene(), level, levelNumber);
     engine::GameObject& floor = engine.createObject("Floor");
     floor.transform().setPosition({0, -60, 0});
@@ -142,10 +141,7 @@ DriveResult drive(const game::LevelDataHandler& level, int levelNumber,
   return run;
 }
 
-class StuntDriveTest : public ::testing::TestWithParam<int> {
- protected:
-  ~StuntDriveTest() override { prepareStuntProcess(); }
-};
+class StuntDriveTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(StuntDriveTest, EveryVehicleDrivesTheRouteToTheFinishWithoutFallingOff) {
   const int number = GetParam();
@@ -190,7 +186,6 @@ TEST(StuntFallbackDriveTest, ALevelWhoseFileIsMissingCanStillBeFinished) {
   EXPECT_TRUE(run.finished);
   EXPECT_FALSE(run.fell);
   EXPECT_EQ(run.coinsInLevel, 0);
-  prepareStuntProcess();
 }
 
 }  // namespace

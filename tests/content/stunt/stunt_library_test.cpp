@@ -203,12 +203,7 @@ class Referee : public engine::Behaviour<Referee>, public game::LevelController 
   void OnLevelCheck(int) override { ++completions; }
 };
 
-class StuntTriggerTest : public ::testing::Test {
- protected:
-  StuntTriggerTest() { game::GameManager::ResetProcessState(); }
-};
-
-TEST_F(StuntTriggerTest, DrivingThroughTheFinishCompletesTheLevelOnceAndShowsTheConfetti) {
+TEST(StuntTriggerTest, DrivingThroughTheFinishCompletesTheLevelOnceAndShowsTheConfetti) {
   engine::Engine engine;
   engine::GameObject& finish = engine.instantiate(StuntLibrary::instance().finishMarker(),
                                                   {10, 0, 50}, Quat::euler(0, 90, 0));
@@ -238,7 +233,7 @@ TEST_F(StuntTriggerTest, DrivingThroughTheFinishCompletesTheLevelOnceAndShowsThe
   EXPECT_EQ(referee.completions, 1);
 }
 
-TEST_F(StuntTriggerTest, ACoinIsPickedUpOnceItsVolumeAndLookGoAndTheSparkleShows) {
+TEST(StuntTriggerTest, ACoinIsPickedUpOnceItsVolumeAndLookGoAndTheSparkleShows) {
   engine::Engine engine;
   engine::GameObject& coin = engine.instantiate(*StuntLibrary::instance().find(stunt::kStuntCoin),
                                                 {0, 0, 10}, Quat::identity());

@@ -45,7 +45,6 @@ TEST(DrawLineWindow, TheMouseDrawsTheLineUnderTheCursorAndTheWindowShowsIt) {
   engine::EngineOptions engineOptions;
   engineOptions.dataDir = folder.path();
   engine::Engine game(engineOptions);
-  drawline::Drawline_GamePlay::instance.reset();
   content::registerScenes(game, content::assetsDir());
   game::GameManager::Instance().currentDrawLineLevel = 1;
   game.loadScene(content::kDrawLineScene);
@@ -97,7 +96,6 @@ TEST(DrawLineWindow, TheMouseDrawsTheLineUnderTheCursorAndTheWindowShowsIt) {
   // The sky shows above it.
   const std::uint32_t sky = picture->pixel(630, 200);
   EXPECT_GT(sky >> 8 & 0xff, 150u) << "blue sky above the line";
-  drawline::Drawline_GamePlay::instance.reset();
 }
 
 }  // namespace

@@ -77,5 +77,52 @@ TEST(CollisionTest, KinematicBodiesAndStaticCollidersReportNothingToEachOther) {
   EXPECT_TRUE(wallSide.journal.empty());
 }
 
+// A body with one collider of its own takes that collider's shape as its own;
+// with more, or with one further down, it takes a compound of them. Contacts
+// and rays name the collider that was met whichever it is, and the body
+// keeps resting at the height of what it has now.
+TEST(CollisionTest, ContactsAndRaysNameTheColliderMetAsABodysCollidersComeAndGo) {
+  Engine engine;
+  GameObject& ground = makeGround(engine);
+  auto& groundSide = ground.addComponent<ContactRecorder>();
+  GameObject& crate = makeBox(engine, "Crate", {0, 0.6f, 0});
+  auto& own = *crate.getComponent<BoxCollider>();
+  GameObject& foot = crate.createChild("Foot");
+  foot.transform().setLocalPosition({0, -1, 0});
+  auto& footBox = foot.addComponent<BoxCollider>();
+  footBox.setEnabled(false);
+  // What a ray straight down meets first, and the height of its top.
+  const auto expectBelow = [&](const std::string& name, float top) {
+    RaycastHit hit;
+    ASSERT_TRUE(engine.physics().raycast({0, 10, 0}, -Vec3::up(), hit, 20));
+    EXPECT_EQ(hit.collider->gameObject().name(), name);
+    EXPECT_NEAR(hit.point.y, top, 0.01f);
+  };
+  const auto expectRestingAt = [&](float height) {
+    steps(engine, 90);
+    EXPECT_NEAR(crate.transform().position().y, height, 0.05f);
+  };
+
+  expectRestingAt(0.5f);  // its own box alone
+  EXPECT_EQ(groundSide.journal, (std::vector<std::string>{"hit:Crate"}));
+  expectBelow("Crate", 1);
+
+  crate.transform().setPosition({0, 2, 0});
+  footBox.setEnabled(true);  // both boxes, the foot a metre below
+  expectRestingAt(1.5f);
+  EXPECT_EQ(groundSide.journal, (std::vector<std::string>{"hit:Crate", "hit:Foot"}));
+  expectBelow("Crate", 2);
+
+  own.setEnabled(false);  // the foot alone, a child's box
+  expectRestingAt(1.5f);
+  expectBelow("Foot", 1);
+
+  footBox.setEnabled(false);
+  own.setEnabled(true);  // its own box alone again: it drops a metre
+  expectRestingAt(0.5f);
+  EXPECT_EQ(groundSide.journal.back(), "hit:Crate");
+  expectBelow("Crate", 1);
+}
+
 }  // namespace
 }  // namespace engine

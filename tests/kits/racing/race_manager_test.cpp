@@ -86,7 +86,6 @@ TEST_F(RaceTest, ASkilledDriverWinsAndACarelessOneIsOvertakenAndLoses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetProcess();
     engine::Engine world;
     test::makeRoad(world);
     VehicleController& player = test::spawnFromCatalog(world, catalog, kMedium);

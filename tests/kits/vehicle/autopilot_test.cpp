@@ -52,7 +52,6 @@ TEST_F(AutopilotTest, DrivesAStraightRouteAndEndsAsAsked) {
   const Vec3 end{0, 0, 150};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetProcess();
     engine::Engine world;
     test::makeRoad(world);
     VehicleController& car = test::spawnFromCatalog(world, catalog, kMedium);
@@ -113,7 +112,6 @@ TEST_F(AutopilotTest, KeepsToTheRouteThroughNinetyDegreeCorners) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetProcess();
     engine::Engine world;
     test::makeRoad(world);
     VehicleController& car = test::spawnFromCatalog(world, catalog, kMedium);
@@ -251,7 +249,6 @@ TEST_F(AutopilotTest, LightHeavyAndParkingTunedVehiclesDriveTheSCurve) {
                         {"parking-tuned", kMedium, 500, 15, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetProcess();
     engine::Engine world;
     test::makeRoad(world);
     VehicleController& car = test::spawnFromCatalog(world, catalog, c.index);
@@ -395,7 +392,6 @@ TEST_F(AutopilotTest, RefusesBadSettingsWithALogLineAndDrivesOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetProcess();
     engine::Engine world;
     test::makeRoad(world);
     VehicleController& car = test::spawnFromCatalog(world, catalog, kMedium);

@@ -15,7 +15,6 @@ TEST_F(VehicleControllerTest, EveryShippedVehicleAcceleratesStaysUprightAndTopsO
   ASSERT_EQ(vehicles.size(), 12u);
   for (const VehicleDefinition& definition : vehicles) {
     SCOPED_TRACE(definition.name);
-    resetProcess();
     engine::Engine local;
     engine::GameObject& ground = local.createObject("Ground");
     ground.transform().setPosition({0, -0.5f, 0});
@@ -103,7 +102,6 @@ TEST_F(VehicleControllerTest, FuelDrainsOnlyWithConsumptionOn) {
                         {"engine off", true, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetProcess();
     engine::Engine local;
     local.createObject("Ground").addComponent<engine::BoxCollider>().setSize({4000, 1, 4000});
     auto prefab = createVehicleTemplate(VehicleDefinition{});
@@ -257,7 +255,6 @@ TEST_F(VehicleControllerTest, NoDriveWithoutEngineOrControlOrWhileKinematic) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetProcess();
     engine::Engine local;
     local.createObject("Ground").addComponent<engine::BoxCollider>().setSize({400, 1, 400});
     auto prefab = createVehicleTemplate(VehicleDefinition{});

@@ -41,7 +41,6 @@ TEST_F(VehicleHooksTest, DragFollowsTheConditionsTableCaseByCase) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetProcess();
     engine::Engine local;
     engine::GameObject& ground = local.createObject("Ground");
     ground.addComponent<engine::BoxCollider>().setSize({100, 1, 100});

@@ -33,9 +33,17 @@ TEST_F(VehiclePresetsTest, SetBehaviorSelectsPresetsZeroToFourAndRefusesOthers) 
   EXPECT_NE(kit.selectedBehavior().highSpeedSteerAngleAtspeedMinimum, 30);
   kit.SetBehavior(3);
   EXPECT_FLOAT_EQ(kit.selectedBehavior().highSpeedSteerAngleAtspeedMinimum, 30);
-  VehicleKitSettings::ResetProcessState();
-  EXPECT_EQ(kit.behaviorSelect(), 0);
-  EXPECT_NE(kit.behaviorTypes[3].highSpeedSteerAngleAtspeedMinimum, 30);
+
+  // The next engine starts from the built-in presets; this one keeps its own.
+  {
+    engine::Engine next;
+    const VehicleKitSettings& fresh = VehicleKitSettings::Instance();
+    EXPECT_NE(&fresh, &kit);
+    EXPECT_EQ(fresh.behaviorSelect(), 0);
+    EXPECT_NE(fresh.behaviorTypes[3].highSpeedSteerAngleAtspeedMinimum, 30);
+  }
+  EXPECT_EQ(&VehicleKitSettings::Instance(), &kit);
+  EXPECT_EQ(kit.behaviorSelect(), 3);
 }
 
 TEST_F(VehiclePresetsTest, ThePresetsMinimumKeepsSteeringWideUpToItsSpeed) {

@@ -22,14 +22,6 @@ inline std::filesystem::path shippedVehicles() {
 // events.
 class VehicleTest : public ::testing::Test {
  protected:
-  VehicleTest() { resetProcess(); }
-  ~VehicleTest() override { resetProcess(); }
-
-  static void resetProcess() {
-    VehicleKitSettings::ResetProcessState();
-    VehicleEvents::ResetProcessState();
-  }
-
   // A static slab 4 km across whose top is at y = 0.
   engine::GameObject& makeGround() {
     engine::GameObject& ground = engine.createObject("Ground");

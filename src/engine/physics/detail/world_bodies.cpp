@@ -80,6 +80,7 @@ void WorldImpl::addBody(Rigidbody& body) {
   record.index = bodies_.size();
   record.depth = depthOf(body.gameObject());
   bodies_.push_back(std::move(owned));
+  writeOrder_.clear();
   body.record_ = &record;
   if (record.depth > 0) {
     for (const GameObject* at = body.gameObject().parent(); at; at = at->parent()) {
@@ -132,6 +133,7 @@ void WorldImpl::removeBody(Rigidbody& body) {
     bodies_[index]->index = index;
   }
   bodies_.pop_back();
+  writeOrder_.clear();
 
   // Colliders that stay in the simulation find their new place: a body
   // further up, or static. Those whose own onDisable is about to run (the

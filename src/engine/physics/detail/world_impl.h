@@ -306,8 +306,11 @@ class WorldImpl {
   std::uint32_t nextId_ = 1;
   bool locked_ = false;
   bool nestedBodies_ = false;   // some body sits under another: write parents first
+  std::vector<BodyRecord*> writeOrder_;  // bodies_ by depth; empty: to be made again
   std::vector<Pair> pairs_;     // sorted by key
   std::vector<Found> found_;    // scratch of collectPairs
+  std::vector<Pair> nextPairs_;  // scratch of collectPairs: pairs_ as it will be
+  std::vector<Event> enters_;    // scratch of collectPairs
   std::vector<Event> pending_;  // exits of colliders that left between steps
   std::vector<Event> events_;   // scratch of step
   std::vector<std::unique_ptr<StaticGroup>> staticGroups_;  // in the order they were made
