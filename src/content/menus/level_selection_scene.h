@@ -18,9 +18,10 @@
 // Both panels are on screen together: the cards above, the grid of the
 // chosen mode below, so a mode can be changed without leaving the scene.
 // The grid needs its panel active when the scene starts anyway, since the
-// controller collects the level buttons once, in its first frame. Until a
-// mode is chosen the grid shows the buttons as the scene builds them: the
-// numbers, locked and without handlers a player can reach.
+// controller collects the level buttons once, in its first frame. The grid
+// holds as many buttons as the mode with the most levels and shows those of
+// the game state's mode; until a mode is chosen they stay as the scene
+// builds them: the numbers, locked and without handlers a player can reach.
 //
 // Career and the open world start open; cargo, parking and stunt start
 // locked until their lock key exists (a rewarded video writes it), so a new
