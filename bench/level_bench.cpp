@@ -1,5 +1,5 @@
-// A designed level run headless under the autopilot, as the level tests
-// drive it: opened the way level selection opens it, the objective put away,
+// Every designed level of every mode run headless under the autopilot, as
+// the level tests drive it: opened the way level selection opens it, the objective put away,
 // then driven to the finish. The timing covers the drive (from the moment the
 // autopilot takes over to the completion), not the level's load. The
 // "speedup" counter is game seconds simulated per second of wall time (the
@@ -12,6 +12,7 @@
 
 #include "bench_folder.h"
 #include "content/game_content.h"
+#include "content/levels/designed_levels.h"
 #include "content/levels/gameplay_scene.h"
 #include "content/levels/level_route.h"
 #include "engine/engine.h"
@@ -29,7 +30,8 @@ namespace {
 
 constexpr double kFrame = 1.0 / 30;  // the gameplay scene's frame rate
 constexpr double kGiveUp = 600;      // game seconds
-const char* const kModes[] = {"career", "cargo", "parking"};
+// By CurrentMode value, as play-level spells them.
+const char* const kModes[] = {"career", "cargo", "parking", "stunt"};
 
 // Runs frames until `done` holds; false after `seconds` of game time.
 template <class Done>
@@ -47,10 +49,11 @@ bool openLevel(engine::Engine& engine, const std::string& mode, int level) {
   content::registerScenes(engine, content::assetsDir());
   game::prefs::set(engine.prefs(), game::PrefKeys::Tutorial, 1);
   if (!content::playLevel(engine, mode, level).empty()) return false;
-  const auto ready = [] {
+  const auto ready = [&mode] {
     game::VKT_GameController* c = game::VKT_GameController::instance.get();
+    // Stunt levels run without a time limit.
     return c && c->player && c->rb && !c->rb->isKinematic() && c->lastSpawnPoint &&
-           c->LevelTime > 0;
+           (c->LevelTime > 0 || mode == "stunt");
   };
   if (!runUntil(engine, ready, 15)) return false;
   if (mode == "career" || mode == "cargo") {
@@ -111,10 +114,18 @@ void BM_LevelUnderAutopilot(benchmark::State& state) {
       benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
   state.counters["speedup"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
-// Career level 1 is the tutorial, paced by its messages; the rest of every mode.
+// Every designed level (the files there are when the benchmark starts) but
+// career level 1, the tutorial, which its messages pace.
+void designedLevels(benchmark::internal::Benchmark* b) {
+  const content::LevelCounts counts = content::designedLevelCounts(content::assetsDir());
+  for (int mode = 0; mode < static_cast<int>(counts.size()); ++mode) {
+    for (int level = 1; level <= counts[static_cast<std::size_t>(mode)]; ++level) {
+      if (mode != 0 || level != 1) b->Args({mode, level});
+    }
+  }
+}
 BENCHMARK(BM_LevelUnderAutopilot)
-    ->ArgsProduct({{0}, {2, 3, 4, 5, 6}})
-    ->ArgsProduct({{1, 2}, {1, 2, 3, 4, 5, 6}})
+    ->Apply(designedLevels)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

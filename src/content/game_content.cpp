@@ -63,7 +63,7 @@ void registerScenes(engine::Engine& engine, const std::filesystem::path& assets)
   mainMenu.dailyRewards = loadDailyRewardCalendar(assets / kDailyRewardsFile);
   engine.addSceneToBuild(std::string(toString(Scenes::MainMenu)),
                          [mainMenu](engine::Scene& scene) { buildMainMenuScene(scene, mainMenu); });
-  const LevelSelectionContent levelSelection;
+  const LevelSelectionContent levelSelection = LevelSelectionContent::load(assets);
   engine.addSceneToBuild(std::string(toString(Scenes::LevelSelection)),
                          [levelSelection](engine::Scene& scene) {
                            buildLevelSelectionScene(scene, levelSelection);

@@ -220,15 +220,22 @@ void VKT_LevelSelection::SetLabel(int position, const std::string& text) {
   if (label) label->text = text;
 }
 
+int VKT_LevelSelection::playableLevels(game::CurrentMode mode) const {
+  const auto index = static_cast<std::size_t>(mode);
+  return index < PlayableLevels.size() ? PlayableLevels[index] : 0;
+}
+
 void VKT_LevelSelection::LevelsInit() {
   const int count = static_cast<int>(LevelButtons.size());
+  const game::CurrentMode mode = game::GameManager::Instance().currentmode;
+  const int playable = playableLevels(mode);
   if (!Locked) {
     for (int i = 0; i < count; ++i) {
       engine::Button* button = LevelButtons[i].get();
       if (!button) continue;
-      const bool playable = i < PlayableLevels;
-      button->interactable = playable;
-      SetLabel(i, playable ? std::to_string(i + 1) : std::string());
+      const bool open = i < playable;
+      button->interactable = open;
+      SetLabel(i, open ? std::to_string(i + 1) : std::string());
     }
     return;
   }
@@ -238,14 +245,13 @@ void VKT_LevelSelection::LevelsInit() {
     SetPart(i, kLockIcon, true);
     SetPart(i, kVideoBadge, false);
   }
-  const game::CurrentMode mode = game::GameManager::Instance().currentmode;
   if (mode == game::CurrentMode::OpenWorld) return;
   int progress = 1;
   if (saveDataInstance) {
     if (const int* unlocked = saveDataInstance->unlockedLevel(mode)) progress = *unlocked;
   }
   progress = std::max(progress, 0);
-  for (int i = 0; i < count && i < progress && i < PlayableLevels; ++i) {
+  for (int i = 0; i < count && i < progress && i < playable; ++i) {
     engine::Button* button = LevelButtons[i].get();
     if (!button) continue;
     // A button that took the video handlers for a mode chosen earlier in

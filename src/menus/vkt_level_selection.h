@@ -64,6 +64,8 @@ std::optional<int> levelNumberOfName(const std::string& name);
 class VKT_LevelSelection : public engine::Behaviour<VKT_LevelSelection> {
  public:
   static constexpr int kDefaultPlayableLevels = 6;
+  // Levels per level mode, by CurrentMode value: career, cargo, parking, stunt.
+  using LevelsPerMode = std::array<int, 4>;
   static constexpr double kInitDelaySeconds = 0.2;   // real time, before the balance shows
   static constexpr double kLevelStartSeconds = 2.0;  // real time, before the next scene loads
   // The loading bar is full from this progress on (a load holds there until
@@ -78,7 +80,9 @@ class VKT_LevelSelection : public engine::Behaviour<VKT_LevelSelection> {
   // mode alone and that scene decides its rules itself.
   std::string DrawlineScene = "DrawLine";
   bool Locked = true;  // true: levels open by progress; false: every level up to PlayableLevels
-  int PlayableLevels = kDefaultPlayableLevels;  // levels that exist in a mode
+  // The levels that exist in each mode; the grid offers the current mode's.
+  LevelsPerMode PlayableLevels{kDefaultPlayableLevels, kDefaultPlayableLevels,
+                               kDefaultPlayableLevels, kDefaultPlayableLevels};
   engine::Ref<engine::GameObject> LoadingScreen;
   engine::Ref<engine::GameObject> LevelsPanel;   // parent of the level buttons; active at start
   engine::Ref<engine::GameObject> NoNetPanel;    // optional: shown when no video is available
@@ -120,6 +124,9 @@ class VKT_LevelSelection : public engine::Behaviour<VKT_LevelSelection> {
   void UnlockLevelByVideo(int level);
   // The reward of UnlockLevelByVideo: plays GameManager::CurrentLevel once.
   void UnlockLevelRewarded();
+
+  // PlayableLevels of `mode`; 0 for a mode without levels (the open world).
+  int playableLevels(game::CurrentMode mode) const;
 
   // Whether the level button at `position` (0-based) currently holds the
   // video handlers rather than its normal ones.

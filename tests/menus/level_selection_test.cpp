@@ -61,7 +61,7 @@ class LevelSelectionTest : public ads::test::FacadeTest {
   // --- The scene, as a test arranges it before enter() ---
   std::vector<std::string> buttonNames = numbered(10);
   bool locked = true;
-  int playableLevels = 6;
+  VKT_LevelSelection::LevelsPerMode playableLevels{6, 6, 6, 6};  // career, cargo, parking, stunt
   bool withDrawlineScene = false;
   std::vector<std::string> hiddenButtons;  // inactive when the scene starts
 
@@ -181,6 +181,10 @@ const GridCase kGridCases[] = {
     {"CargoReadsItsOwnProgress", CurrentMode::CargoMode, 3, 6, 6, true, "OOOVVV"},
     {"UnlockedGridIgnoresProgress", CurrentMode::CarrerMode, 1, 10, 6, false, "OOOOOODDDD"},
     {"UnlockedGridWithMoreProgress", CurrentMode::ParkingMode, 9, 10, 6, false, "OOOOOODDDD"},
+    {"ThirtyLevelsProgressSeven", CurrentMode::ParkingMode, 7, 30, 30, true,
+     std::string(7, 'O') + std::string(23, 'V')},
+    {"ThirtyLevelsLastOneOpen", CurrentMode::Stunt, 30, 30, 30, true, std::string(30, 'O')},
+    {"ThirtyLevelsAllCompleted", CurrentMode::Stunt, 31, 30, 30, true, std::string(30, 'O')},
 };
 
 class Grid : public LevelSelectionTest, public ::testing::WithParamInterface<GridCase> {};
@@ -189,7 +193,7 @@ TEST_P(Grid, ShowsEachLevelAsTheProgressAllows) {
   const GridCase& g = GetParam();
   buttonNames = numbered(g.buttons);
   locked = g.locked;
-  playableLevels = g.playable;
+  playableLevels.fill(g.playable);
   *SaveData::Instance->unlockedLevel(g.mode) = g.progress;
   ASSERT_NO_FATAL_FAILURE(enter());
   GameManager::Instance().currentmode = g.mode;
@@ -203,6 +207,30 @@ TEST_P(Grid, ShowsEachLevelAsTheProgressAllows) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Grid, ::testing::ValuesIn(kGridCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each mode offers its own number of levels: choosing another mode in the
+// same visit gives the grid that mode's count, and a button that played by
+// video for one mode plays normally for a mode whose progress passed it.
+TEST_F(LevelSelectionTest, EachModeOpensUpToItsOwnLevelCount) {
+  buttonNames = numbered(30);
+  playableLevels = {6, 6, 30, 30};
+  SaveData::Instance->Level = 7;       // career 6 done: 7 would be next
+  SaveData::Instance->LevelMode4 = 9;  // parking 1-8 done
+  ASSERT_NO_FATAL_FAILURE(enter());
+  EXPECT_EQ(c().playableLevels(CurrentMode::CarrerMode), 6);
+  EXPECT_EQ(c().playableLevels(CurrentMode::ParkingMode), 30);
+  EXPECT_EQ(c().playableLevels(CurrentMode::OpenWorld), 0);
+  c().ModeSelect(2);  // parking
+  EXPECT_EQ(grid(), std::string(9, 'O') + std::string(21, 'V'));
+  c().ModeSelect(1);  // career: 7 is past its levels
+  EXPECT_EQ(grid(), std::string(6, 'O') + "L" + std::string(23, 'V'));
+  c().ModeSelect(2);
+  EXPECT_EQ(grid(), std::string(9, 'O') + std::string(21, 'V'));
+  for (int i = 0; i < 9; ++i) EXPECT_FALSE(c().hasVideoHandlers(i)) << "level " << i + 1;
+  ASSERT_TRUE(levelButton(9).click());
+  EXPECT_EQ(GameManager::Instance().CurrentLevel, 9);
+  EXPECT_EQ(GameManager::Instance().currentmode, CurrentMode::ParkingMode);
+}
 
 TEST_F(LevelSelectionTest, NewSaveCareerOpensLevelOneAndMarksNothingCompleted) {
   ASSERT_NO_FATAL_FAILURE(enter());

@@ -323,6 +323,11 @@ void wearSavedPaint(GameObject& vehicle, const kits::VehicleDefinition& definiti
 
 }  // namespace
 
+int GameplayContent::designedLevels(game::CurrentMode mode) const {
+  const auto index = static_cast<std::size_t>(mode);
+  return index < designed_.size() ? designed_[index] : 0;
+}
+
 const GameplayContent& GameplayContent::get(const std::filesystem::path& assetsDir) {
   static std::map<std::filesystem::path, std::unique_ptr<GameplayContent>> loaded;
   auto& slot = loaded[assetsDir];
@@ -332,6 +337,7 @@ const GameplayContent& GameplayContent::get(const std::filesystem::path& assetsD
 
 GameplayContent::GameplayContent(const std::filesystem::path& assetsDir)
     : levels_(assetsDir),
+      designed_(designedLevelCounts(assetsDir)),
       stuntLevels_(loadStuntLevels(assetsDir)),
       openWorld_(loadOpenWorldFile(openWorldFile(assetsDir))) {
   const LevelGround openGround(openWorld_.map);
@@ -381,7 +387,8 @@ void buildGameplayScene(engine::Scene& scene, const GameplayContent& content) {
   controller.LevelSelection = game::Scenes::LevelSelection;
   controller.GameWinDelay = 2;
   controller.GameLooseDelay = 2;
-  controller.PlayableLevels = 6;
+  // The mode's last designed level shows the final panel and ends it.
+  controller.PlayableLevels = content.designedLevels(state.currentmode);
   controller.allPlayers = content.vehicles();
   controller.openWorldPlayers = content.vehicles();
   controller.stuntPlayers = content.stuntVehicles();

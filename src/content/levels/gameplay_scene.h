@@ -30,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/levels/designed_levels.h"
 #include "content/levels/level_file.h"
 #include "content/openworld/open_world_file.h"
 #include "engine/game_object.h"
@@ -69,6 +70,8 @@ class GameplayContent {
   GameplayContent& operator=(const GameplayContent&) = delete;
 
   const LevelCatalog& levels() const { return levels_; }
+  // How far each mode's levels go (see designed_levels.h); 0 for the open world.
+  int designedLevels(game::CurrentMode mode) const;
   const std::vector<game::LevelDataHandler>& stuntLevels() const { return stuntLevels_; }
   // By vehicle index: the career, cargo, parking (and open-world) vehicles,
   // and the stunt vehicles.
@@ -84,6 +87,7 @@ class GameplayContent {
 
  private:
   LevelCatalog levels_;
+  LevelCounts designed_;
   std::vector<game::LevelDataHandler> stuntLevels_;
   std::vector<std::unique_ptr<engine::GameObject>> templates_;
   std::vector<const engine::GameObject*> vehicles_;

@@ -100,27 +100,41 @@ class Reader {
     return path + "[" + std::to_string(index) + "]";
   }
 
-  // The member `key` of `object`; a missing required one is logged.
+  // The member `key` of `object`; a missing required one is logged with what
+  // is used instead, `using_()`, worked out only then (most fields are there).
+  template <class Using>
+  requires std::is_invocable_r_v<std::string, Using>
   const Json* find(const Json& object, const std::string& path, const char* key, bool required,
-                   const std::string& using_) {
+                   Using using_) {
     auto it = object.find(key);
     if (it == object.end()) {
-      if (required) refuse(join(path, key), "is missing", using_);
+      if (required) refuse(join(path, key), "is missing", using_());
       return nullptr;
     }
     return &*it;
   }
+  const Json* find(const Json& object, const std::string& path, const char* key, bool required,
+                   const std::string& using_) {
+    return find(object, path, key, required, [&] { return using_; });
+  }
 
+  template <class Using>
+  requires std::is_invocable_r_v<std::string, Using>
   bool object(const Json& parent, const std::string& path, const char* key, bool required,
-              const std::string& using_, const Json*& out) {
+              Using using_, const Json*& out) {
     out = find(parent, path, key, required, using_);
     if (!out) return false;
     if (!out->is_object()) {
-      refuse(join(path, key), "must be an object", using_);
+      refuse(join(path, key), "must be an object", using_());
       out = nullptr;
       return false;
     }
     return true;
+  }
+  bool object(const Json& parent, const std::string& path, const char* key, bool required,
+              const std::string& using_, const Json*& out) {
+    return object(
+        parent, path, key, required, [&] { return using_; }, out);
   }
 
   bool list(const Json& parent, const std::string& path, const char* key, bool required,
@@ -175,7 +189,7 @@ class Reader {
   template <class Number>
   bool number(const Json& parent, const std::string& path, const char* key, Number& out, double min,
               double max, const char* unit, bool required = true) {
-    const Json* value = find(parent, path, key, required, formatNumber(out));
+    const Json* value = find(parent, path, key, required, [&] { return formatNumber(out); });
     if (!value) return false;
     const bool whole = std::is_integral_v<Number>;
     bool ok = value->is_number() && std::isfinite(value->get<double>()) &&
@@ -221,7 +235,7 @@ class Reader {
 
   bool vector(const Json& parent, const std::string& path, const char* key, Vec3& out, Vec3 min,
               Vec3 max, const char* unit, bool required = true) {
-    const Json* value = find(parent, path, key, required, formatVec(out));
+    const Json* value = find(parent, path, key, required, [&] { return formatVec(out); });
     if (!value) return false;
     Vec3 read;
     if (!readTriple(*value, read, min, max)) {

@@ -158,8 +158,8 @@ void readTrolley(Reader& read, const Json& root, LevelSpec& level) {
 bool readPose(Reader& read, const Json& parent, const std::string& path, const char* key,
               PoseSpec& out, bool required) {
   const Json* pose = nullptr;
-  if (!read.object(parent, path, key, required,
-                   formatVec(out.position) + " facing " + formatNumber(out.yaw), pose)) {
+  const auto current = [&] { return formatVec(out.position) + " facing " + formatNumber(out.yaw); };
+  if (!read.object(parent, path, key, required, current, pose)) {
     return false;
   }
   const std::string at = Reader::join(path, key);
@@ -197,8 +197,8 @@ void readTerrain(Reader& read, const Json& root, LevelSpec& level) {
   TerrainSpec spec;
   read.onlyKnown(*terrain, "terrain", {"min", "max", "cellSize", "height", "roughness", "hills"});
   auto corner = [&](const char* key, float& x, float& z) {
-    const Json* value =
-        read.find(*terrain, "terrain", key, true, formatNumber(x) + ", " + formatNumber(z));
+    const Json* value = read.find(*terrain, "terrain", key, true,
+                                  [&] { return formatNumber(x) + ", " + formatNumber(z); });
     if (!value) return;
     if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() ||
         !(*value)[1].is_number() || std::fabs((*value)[0].get<double>()) > kWorldLimit ||

@@ -1,5 +1,6 @@
 #include "content/menus/level_selection_scene.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "menus/panel_switch.h"
 #include "menus/vkt_level_selection.h"
 #include "state/current_mode.h"
+#include "state/game_manager.h"
 
 namespace content {
 
@@ -45,10 +47,22 @@ constexpr Color kLevelButton{0.16f, 0.44f, 0.78f, 1};
 constexpr Color kNewTag{0.98f, 0.6f, 0.1f, 1};
 constexpr Color kVideoTag{0.85f, 0.16f, 0.2f, 1};
 
-constexpr Vec2 kCardSize{330, 330};
+constexpr Vec2 kCardSize{330, 240};
 constexpr float kCardSpacing = 356;
-constexpr Vec2 kLevelSize{200, 200};
-constexpr float kLevelSpacing = 232;
+
+// A grid of numbered level buttons; both grids of this screen share it.
+struct GridLook {
+  Vec2 button;    // reference pixels
+  Vec2 step;      // between the centres of neighbours
+  int columns;    // buttons a row
+  float number;   // font size of the level number
+  float numberY;  // the number's height over the middle
+  float tag;      // font size of the NEW, LOCKED and VIDEO tags
+  float lockedY;  // the LOCKED label's height over the middle
+};
+// The level grid: three rows of ten take the thirty levels of a mode.
+constexpr GridLook kLevelGrid{{156, 130}, {172, 140}, 10, 42, 12, 24, -20};
+constexpr GridLook kDrawLineGrid{{150, 150}, {168, 168}, 10, 60, 8, 24, -45};
 
 // One mode card, in slot order (menus::kModeCards).
 struct CardLook {
@@ -126,7 +140,7 @@ void buildTopBar(engine::GameObject& canvas, menus::VKT_LevelSelection& selectio
 
 void buildModePanel(engine::GameObject& canvas, menus::VKT_LevelSelection& selection,
                     engine::GameObject& noNetPanel, engine::GameObject& unlockedPopup) {
-  engine::GameObject& panel = makePanel(canvas, "ModePanel", {0, 195}, {kScreen.x, 400});
+  engine::GameObject& panel = makePanel(canvas, "ModePanel", {0, 300}, {kScreen.x, 260});
   auto& cards = panel.addComponent<menus::ModeSelectionCard>();
   cards.NoNetPanel = &noNetPanel;
   cards.modeUnlockedPopup = &unlockedPopup;
@@ -144,13 +158,15 @@ void buildModePanel(engine::GameObject& canvas, menus::VKT_LevelSelection& selec
     press.onClick.addPersistentListener(selection, "ModeSelect" + std::to_string(mode.cardNumber));
     press.onClick.addPersistentListener(cards, "SetSelector" + std::to_string(mode.storedValue));
     // 0 title, 1 caption, 2 lock overlay, 3 highlight.
-    makeText(card, "Title", look.title, {0, 90}, {300, 80}, 52);
-    makeText(card, "Caption", look.caption, {0, 20}, {300, 50}, 28);
+    makeText(card, "Title", look.title, {0, 72}, {300, 70}, 52);
+    makeText(card, "Caption", look.caption, {0, 24}, {300, 44}, 28);
     engine::GameObject& lock =
         imagePanel(card, "Lock", {0, 0}, kCardSize, kLockShade, look.startsLocked, false);
-    makeText(lock, "Locked", "LOCKED", {0, -10}, {300, 60}, 40).color = kGoldText;
-    button(lock, "WatchVideo", "Watch video to unlock", {0, -90}, {300, 90}, kOffer, cards,
-           "ShowRewardedVideo" + std::to_string(mode.cardNumber));
+    makeText(lock, "Locked", "LOCKED", {0, -18}, {300, 50}, 36).color = kGoldText;
+    engine::Button& video =
+        button(lock, "WatchVideo", "Watch video to unlock", {0, -80}, {300, 72}, kOffer, cards,
+               "ShowRewardedVideo" + std::to_string(mode.cardNumber));
+    video.gameObject().findChild("Label")->getComponent<engine::Text>()->fontSize = 30;
     engine::GameObject& highlight = imagePanel(card, "Highlight", {0, -kCardSize.y / 2 - 14},
                                                {kCardSize.x, 14}, kGold, false, false);
     *selectors[slot] = &highlight;
@@ -159,79 +175,107 @@ void buildModePanel(engine::GameObject& canvas, menus::VKT_LevelSelection& selec
   row.getComponent<CardRowLayout>()->arrange();
 }
 
-// A level button: 0 number, 1 not-completed tag, 2 lock, 3 stars, 4 video badge.
-void buildLevelButton(engine::GameObject& grid, int level, Vec2 position) {
+// Where button `index` (0-based) of `count` stands in rows of `perRow`, its
+// neighbours `step` apart: rows from the top, the grid centred on its
+// parent, a last row that is not full starting at the left.
+Vec2 gridPosition(int index, int count, int perRow, Vec2 step) {
+  const int columns = std::max(1, std::min(count, perRow));
+  const int rows = (count + columns - 1) / columns;
+  const int column = index % columns, row = index / columns;
+  return {(static_cast<float>(column) - static_cast<float>(columns - 1) / 2) * step.x,
+          (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * step.y};
+}
+Vec2 gridPosition(int index, int count, const GridLook& look) {
+  return gridPosition(index, count, look.columns, look.step);
+}
+
+// A numbered level button as both grids make it: 0 number, 1 "NEW" tag
+// (shown while the level is not completed), 2 lock (shown).
+engine::GameObject& buildGridButton(engine::GameObject& grid, int level, Vec2 position,
+                                    const GridLook& look) {
+  const Vec2 size = look.button;
   engine::GameObject& object =
-      imagePanel(grid, std::to_string(level), position, kLevelSize, kLevelButton);
-  auto& press = object.addComponent<engine::Button>();
-  press.interactable = false;  // until a mode is chosen
-  auto& card = object.addComponent<menus::LevelSelectionCard>();
-  card.levelNo = &makeText(object, "Number", std::to_string(level), {0, 22}, {180, 100}, 76);
-  engine::GameObject& fresh =
-      imagePanel(object, "NotCompleted", {0, 82}, {120, 36}, kNewTag, false, false);
-  makeText(fresh, "Label", "NEW", {0, 0}, {120, 36}, 26).color = kDarkText;
-  engine::GameObject& lock =
-      imagePanel(object, "Lock", {0, 0}, kLevelSize, kLockShade, true, false);
-  makeText(lock, "Label", "LOCKED", {0, -42}, {180, 36}, 28).color = kGoldText;
-  engine::GameObject& stars = makePanel(object, "Stars", {0, -75}, {150, 30});
+      imagePanel(grid, std::to_string(level), position, size, kLevelButton);
+  object.addComponent<engine::Button>();
+  makeText(object, "Number", std::to_string(level), {0, look.numberY},
+           {size.x - 12, look.number * 1.4f}, look.number);
+  const Vec2 tag{size.x * 0.6f, look.tag * 1.3f};
+  engine::GameObject& fresh = imagePanel(object, "NotCompleted", {0, size.y / 2 - tag.y / 2 - 4},
+                                         tag, kNewTag, false, false);
+  makeText(fresh, "Label", "NEW", {0, 0}, tag, look.tag).color = kDarkText;
+  engine::GameObject& lock = imagePanel(object, "Lock", {0, 0}, size, kLockShade, true, false);
+  makeText(lock, "Label", "LOCKED", {0, look.lockedY}, {size.x, look.tag * 1.3f}, look.tag).color =
+      kGoldText;
+  return object;
+}
+
+// A level button of a mode: the grid's button, then 3 stars and 4 video badge.
+void buildLevelButton(engine::GameObject& grid, int level, Vec2 position) {
+  engine::GameObject& object = buildGridButton(grid, level, position, kLevelGrid);
+  object.getComponent<engine::Button>()->interactable = false;  // until a mode is chosen
+  object.addComponent<menus::LevelSelectionCard>().levelNo =
+      object.findChild("Number")->getComponent<engine::Text>();
+  // The stars and the video badge share the bottom edge; the badge hides the stars.
+  const Vec2 badge{kLevelGrid.button.x - 30, kLevelGrid.tag * 1.3f};
+  const float bottomRow = -kLevelGrid.button.y / 2 + badge.y / 2 + 4;
+  engine::GameObject& stars = makePanel(object, "Stars", {0, bottomRow}, {120, 22});
   for (int k = 0; k < 3; ++k) {
-    imagePanel(stars, "Star" + std::to_string(k + 1), {static_cast<float>(k - 1) * 44, 0}, {30, 30},
+    imagePanel(stars, "Star" + std::to_string(k + 1), {static_cast<float>(k - 1) * 34, 0}, {22, 22},
                kGold, true, false);
   }
   engine::GameObject& video =
-      imagePanel(object, "Video", {0, -75}, {170, 40}, kVideoTag, false, false);
-  makeText(video, "Label", "VIDEO", {0, 0}, {170, 40}, 28);
+      imagePanel(object, "Video", {0, bottomRow}, badge, kVideoTag, false, false);
+  makeText(video, "Label", "VIDEO", {0, 0}, badge, kLevelGrid.tag);
 }
 
+// The level grid: a plate under its title with room for three rows of ten,
+// the buttons "1".."levels" on it, laid out (those past the current mode's
+// levels hidden, the plate fitted to the rows) by LevelGridLayout from its
+// first frame on, once the controller has collected them all.
 void buildLevelsPanel(engine::GameObject& canvas, menus::VKT_LevelSelection& selection,
                       int levels) {
-  makeText(canvas, "LevelsTitle", "Choose a level", {0, -50}, {900, 70}, 48).color = kGoldText;
-  const float width = static_cast<float>(levels) * kLevelSpacing + 60;
+  makeText(canvas, "LevelsTitle", "Choose a level", {0, 110}, {900, 56}, 44).color = kGoldText;
+  constexpr float kMargin = 24;
+  const Vec2 size{kLevelGrid.columns * kLevelGrid.step.x + 40, 3 * kLevelGrid.step.y + kMargin};
+  constexpr float kTop = 73;  // under the title
   engine::GameObject& panel =
-      imagePanel(canvas, "LevelsPanel", {0, -220}, {width, kLevelSize.y + 60}, kPlate);
+      imagePanel(canvas, "LevelsPanel", {0, kTop - size.y / 2}, size, kPlate);
   for (int level = 1; level <= levels; ++level) {
-    const float x =
-        (static_cast<float>(level - 1) - static_cast<float>(levels - 1) / 2) * kLevelSpacing;
-    buildLevelButton(panel, level, {x, 0});
+    buildLevelButton(panel, level, gridPosition(level - 1, levels, kLevelGrid));
   }
+  auto& layout = panel.addComponent<LevelGridLayout>();
+  layout.selection = selection;
+  layout.columns = kLevelGrid.columns;
+  layout.step = kLevelGrid.step;
+  layout.top = kTop;
+  layout.margin = kMargin;
   selection.LevelsPanel = &panel;
 }
 
 // The draw-line mode's own grid: a window of its levels in rows of ten.
 void buildDrawLineGrid(engine::GameObject& canvas, menus::VKT_LevelSelection& selection,
                        int levels) {
-  constexpr Vec2 kSize{150, 150};
-  constexpr float kStep = 168;
-  constexpr int kPerRow = 10;
-  engine::GameObject& dimmer =
-      imagePanel(canvas, "DrawLineLevels", {0, 0}, kScreen, kDim, false);
-  const int rows = (levels + kPerRow - 1) / kPerRow;
-  const float height = rows * kStep + 240;
+  const GridLook& look = kDrawLineGrid;
+  engine::GameObject& dimmer = imagePanel(canvas, "DrawLineLevels", {0, 0}, kScreen, kDim, false);
+  const int rows = (levels + look.columns - 1) / look.columns;
+  const float height = rows * look.step.y + 240;
   engine::GameObject& window =
-      imagePanel(dimmer, "Window", {0, 0}, {kPerRow * kStep + 80, height}, kWindow);
+      imagePanel(dimmer, "Window", {0, 0}, {look.columns * look.step.x + 80, height}, kWindow);
   makeText(window, "Title", "Draw Line: choose a level", {0, height / 2 - 60}, {1200, 70}, 52)
       .color = kGoldText;
   auto& grid = dimmer.addComponent<menus::DrawLineLevelGrid>();
   grid.selection = selection;
-  engine::GameObject& buttons = makePanel(window, "Levels", {0, -10}, {kPerRow * kStep, rows * kStep});
+  engine::GameObject& buttons =
+      makePanel(window, "Levels", {0, -10}, {look.columns * look.step.x, rows * look.step.y});
   for (int level = 1; level <= levels; ++level) {
-    const int column = (level - 1) % kPerRow, row = (level - 1) / kPerRow;
-    const Vec2 at{(column - (kPerRow - 1) / 2.0f) * kStep, ((rows - 1) / 2.0f - row) * kStep};
     engine::GameObject& object =
-        imagePanel(buttons, std::to_string(level), at, kSize, kLevelButton);
-    auto& press = object.addComponent<engine::Button>();
-    makeText(object, "Number", std::to_string(level), {0, 8}, {140, 90}, 60);
-    engine::GameObject& fresh =
-        imagePanel(object, "NotCompleted", {0, 58}, {96, 30}, kNewTag, false, false);
-    makeText(fresh, "Label", "NEW", {0, 0}, {96, 30}, 22).color = kDarkText;
-    engine::GameObject& lock = imagePanel(object, "Lock", {0, 0}, kSize, kLockShade, true, false);
-    makeText(lock, "Label", "LOCKED", {0, -45}, {150, 30}, 24).color = kGoldText;
-    grid.LevelButtons.emplace_back(press);
+        buildGridButton(buttons, level, gridPosition(level - 1, levels, look), look);
+    grid.LevelButtons.emplace_back(*object.getComponent<engine::Button>());
   }
   button(window, "Close", "Back", {0, -height / 2 + 60}, {300, 80}, kSecondary, grid, "Close")
       .cancel = true;
   // Between the level grid and the banner along the bottom edge, clear of both.
-  button(canvas, "DrawLine", "Draw Line", {0, -405}, {440, 70}, kOffer, grid, "Open");
+  button(canvas, "DrawLine", "Draw Line", {0, -412}, {440, 60}, kOffer, grid, "Open");
 }
 
 void buildLoadingScreen(engine::GameObject& canvas, menus::VKT_LevelSelection& selection) {
@@ -259,13 +303,48 @@ void CardRowLayout::arrange() {
   }
 }
 
+void LevelGridLayout::arrange() {
+  const menus::VKT_LevelSelection* owner = selection.get();
+  engine::GameObject& grid = gameObject();
+  const int buttons = grid.childCount();
+  const game::CurrentMode mode = game::GameManager::Instance().currentmode;
+  // While the open world is the mode (no level mode chosen yet) every button
+  // shows, as the scene built them.
+  const int shown = owner && mode != game::CurrentMode::OpenWorld
+                        ? std::min(owner->playableLevels(mode), buttons)
+                        : buttons;
+  for (int k = 0; k < buttons; ++k) {
+    engine::GameObject& button = grid.child(k);
+    if (button.activeSelf() != (k < shown)) button.setActive(k < shown);
+    if (k >= shown) continue;
+    if (auto* rect = button.getComponent<engine::RectTransform>()) {
+      rect->anchoredPosition = gridPosition(k, shown, columns, step);
+    }
+  }
+  // The plate fits the rows shown, its top edge staying where it is.
+  if (auto* plate = grid.getComponent<engine::RectTransform>()) {
+    const int rows = std::max(1, (shown + columns - 1) / std::max(1, columns));
+    plate->size = {plate->size.x, static_cast<float>(rows) * step.y + margin};
+    plate->anchoredPosition.y = top - plate->size.y / 2;
+  }
+}
+
+LevelSelectionContent LevelSelectionContent::load(const std::filesystem::path& assetsDir) {
+  LevelSelectionContent content;
+  content.PlayableLevels = designedLevelCounts(assetsDir);
+  return content;
+}
+
 void buildLevelSelectionScene(engine::Scene& scene, const LevelSelectionContent& content) {
-  int levels = content.PlayableLevels;
-  if (levels < 1 || levels > kLevelsPerMode) {
-    engine::log::error("level selection: 'PlayableLevels' must be 1.." +
-                       std::to_string(kLevelsPerMode) + ", not " + std::to_string(levels) +
-                       "; using " + std::to_string(kDesignedLevelsPerMode));
-    levels = kDesignedLevelsPerMode;
+  LevelCounts levels = content.PlayableLevels;
+  for (std::size_t mode = 0; mode < levels.size(); ++mode) {
+    if (levels[mode] >= 0 && levels[mode] <= kLevelsPerMode) continue;
+    const int refused = levels[mode];
+    levels[mode] = std::clamp(refused, 0, kLevelsPerMode);
+    engine::log::error("level selection: 'PlayableLevels' of " +
+                       std::string(game::toString(static_cast<game::CurrentMode>(mode))) +
+                       " must be 0.." + std::to_string(kLevelsPerMode) + ", not " +
+                       std::to_string(refused) + "; using " + std::to_string(levels[mode]));
   }
 
   engine::GameObject& canvas = makeCanvas(scene, "Canvas");
@@ -285,7 +364,6 @@ void buildLevelSelectionScene(engine::Scene& scene, const LevelSelectionContent&
   selection.ButtonClick = &click;
 
   buildTopBar(canvas, selection);
-  makeText(canvas, "ModeTitle", "Choose a mode", {0, 395}, {900, 60}, 40);
   // The popups are made after the panels so they draw on top; the panels
   // only need their objects.
   engine::GameObject& noNet =
@@ -294,7 +372,7 @@ void buildLevelSelectionScene(engine::Scene& scene, const LevelSelectionContent&
   engine::GameObject& unlocked = popup(canvas, "ModeUnlockedPopup", "Mode unlocked",
                                        "The new mode is open. Have fun!", {980, 520});
   buildModePanel(canvas, selection, noNet, unlocked);
-  buildLevelsPanel(canvas, selection, levels);
+  buildLevelsPanel(canvas, selection, *std::max_element(levels.begin(), levels.end()));
   selection.NoNetPanel = &noNet;
 
   // Popups over the menu, then the ad pieces, then the loading screen on top.

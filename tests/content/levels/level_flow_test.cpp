@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "content/game_content.h"
+#include "content/levels/designed_levels.h"
 #include "content/levels/level_file.h"
 #include "content/levels/level_fixture.h"
 #include "content/levels/level_route.h"
@@ -139,6 +140,79 @@ TEST(LevelFlowTest, TheVehicleDrivesInThePaintChosenInTheShowroom) {
     } else {
       EXPECT_NE(paint->color, green);
     }
+  }
+}
+
+// "Next" goes on through every designed level of a mode, each completion
+// opening the next level; the mode's last designed level shows the final
+// panel and its "Next" stays. A mode with six levels still ends at six.
+TEST(LevelFlowTest, NextGoesOnThroughTheDesignedLevelsAndTheLastOneEndsTheMode) {
+  const struct {
+    const char* name;  // as play-level spells it
+    CurrentMode mode;
+    int level;
+  } cases[] = {
+      {"parking", CurrentMode::ParkingMode, 6},
+      {"parking", CurrentMode::ParkingMode, 29},
+      {"parking", CurrentMode::ParkingMode, 30},
+      {"stunt", CurrentMode::Stunt, 6},
+      {"stunt", CurrentMode::Stunt, 30},
+      {"career", CurrentMode::CarrerMode, 6},
+      {"cargo", CurrentMode::CargoMode, designedLevelCount(assetsDir(), CurrentMode::CargoMode)},
+  };
+  for (const auto& c : cases) {
+    const int designed = designedLevelCount(assetsDir(), c.mode);
+    const bool last = c.level == designed;
+    SCOPED_TRACE(std::string(toString(c.mode)) + " " + std::to_string(c.level) + " of " +
+                 std::to_string(designed));
+    test::LevelRun run;
+    game::SaveData::Instance = std::make_shared<game::SaveData>();
+    game::GameManager::Instance().Initialized = true;
+    *game::SaveData::Instance->unlockedLevel(c.mode) = c.level;  // the highest open level
+    game::prefs::set(run.engine().prefs(), game::PrefKeys::Tutorial, 1);
+    ASSERT_EQ(playLevel(run.engine(), c.name, c.level), "");
+    const auto released = [&] {
+      const game::VKT_GameController* now = run.controller();
+      return now && now->player && now->rb && !now->rb->isKinematic();
+    };
+    ASSERT_TRUE(run.runUntil(released, 15));
+    if (c.mode == CurrentMode::CarrerMode || c.mode == CurrentMode::CargoMode) {
+      engine::GameObject* ok = nullptr;
+      ASSERT_TRUE(run.runUntil(
+          [&] {
+            ok = run.engine().findIncludingInactive("Canvas/Objective/OK");
+            return ok && ok->activeInHierarchy();
+          },
+          15));
+      ok->getComponent<engine::Button>()->click();  // the objective read
+    }
+    game::VKT_GameController* before = run.controller();
+    const engine::Ref<game::VKT_GameController> scene = game::VKT_GameController::instance;
+    EXPECT_EQ(before->PlayableLevels, designed);
+    game::GameManager::Instance().TaskComplete();
+    const auto shown = [](const engine::Ref<engine::GameObject>& panel) {
+      return panel && panel->activeInHierarchy();
+    };
+    ASSERT_TRUE(run.runUntil(
+        [&] {
+          return shown(before->Game_Elements.FinalComplete) ||
+                 shown(before->Game_Elements.LevelComplete);
+        },
+        20));
+    EXPECT_EQ(shown(before->Game_Elements.FinalComplete), last);
+    EXPECT_EQ(*game::SaveData::Instance->unlockedLevel(c.mode), c.level + 1) << "the next opens";
+    EXPECT_TRUE((*game::SaveData::Instance->completedLevels(c.mode))[c.level - 1]);
+
+    before->NextLevel();
+    if (last) {
+      run.run(2);
+      EXPECT_TRUE(scene) << "the scene stays";
+      EXPECT_EQ(game::GameManager::Instance().CurrentLevel, c.level);
+      continue;
+    }
+    ASSERT_TRUE(run.runUntil([&] { return !scene && released(); }, 20));
+    EXPECT_EQ(run.controller()->currentLevel, c.level + 1);
+    EXPECT_EQ(game::GameManager::Instance().currentmode, c.mode);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "content/levels/designed_levels.h"
 #include "content/levels/gameplay_scene.h"
 #include "content/levels/level_fixture.h"
 #include "content/levels/level_ground.h"
@@ -321,7 +322,7 @@ TEST(GameplaySceneTest, TheControllerCarriesEveryLevelAndItsSettings) {
   test::LevelRun run;
   ASSERT_TRUE(run.start(CurrentMode::CargoMode, 4));
   game::VKT_GameController& c = *run.controller();
-  EXPECT_EQ(c.PlayableLevels, 6);
+  EXPECT_EQ(c.PlayableLevels, designedLevelCount(assetsDir(), CurrentMode::CargoMode));
   for (CurrentMode mode : kLevelModes) {
     const auto& table = mode == CurrentMode::CargoMode     ? c.CargoLevels
                         : mode == CurrentMode::ParkingMode ? c.ParkingLevels

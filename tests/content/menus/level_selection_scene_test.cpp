@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ads/facade_fixture.h"
+#include "content/levels/designed_levels.h"
 #include "content/levels/level_file.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -41,6 +42,8 @@ class LevelSelectionSceneTest : public ads::test::FacadeTest {
     ASSERT_NO_FATAL_FAILURE(startFacade());
     setFlag(AD_Placeholders::ModeSelection, false);
     setFlag(AD_Placeholders::LevelSelection, false);
+    // The idle-time ad's countdown would cover the middle of the grid.
+    setFlag(AD_Placeholders::InteractiveAd, false);
     SaveData::Instance = std::make_shared<SaveData>();
     SaveData::Instance->Coins = 4321;
     GameManager::Instance().Initialized = true;
@@ -94,24 +97,94 @@ TEST_F(LevelSelectionSceneTest, SitsBetweenVehicleSelectionAndGameplay) {
 }
 
 TEST_F(LevelSelectionSceneTest, TheGridOffersTheDesignedLevels) {
+  const std::filesystem::path assets = std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets";
+  settings = LevelSelectionContent::load(assets);
   ASSERT_NO_FATAL_FAILURE(enter());
   const menus::VKT_LevelSelection& c = selection();
-  EXPECT_EQ(c.PlayableLevels, 6);
-  // Every level offered here is a designed one.
-  const std::filesystem::path assets = std::filesystem::path(OFFROAD_SOURCE_DIR) / "assets";
+  EXPECT_EQ(c.PlayableLevels, designedLevelCounts(assets));
+  for (CurrentMode mode : {CurrentMode::CarrerMode, CurrentMode::CargoMode,
+                           CurrentMode::ParkingMode, CurrentMode::Stunt}) {
+    EXPECT_EQ(c.playableLevels(mode), kLevelsPerMode) << toString(mode);
+  }
+  // Levels past the designed ones are practice tracks, not offered here.
   for (CurrentMode mode :
        {CurrentMode::CarrerMode, CurrentMode::CargoMode, CurrentMode::ParkingMode}) {
-    EXPECT_FALSE(loadLevel(assets, mode, c.PlayableLevels).placeholder);
+    const int count = c.playableLevels(mode);
+    ASSERT_GE(count, 6) << toString(mode);
+    EXPECT_FALSE(loadLevel(assets, mode, count).placeholder) << toString(mode);
+    if (count < kLevelsPerMode) EXPECT_TRUE(loadLevel(assets, mode, count + 1).placeholder);
   }
   EXPECT_TRUE(c.LevelsPanel->activeInHierarchy()) << "collected in the first frame";
-  ASSERT_EQ(c.LevelButtons.size(), 6u);
-  for (int i = 0; i < 6; ++i) {
+  ASSERT_EQ(c.LevelButtons.size(), 30u) << "as many buttons as the mode with the most levels";
+  for (int i = 0; i < 30; ++i) {
     engine::GameObject& button = c.LevelButtons[i]->gameObject();
     EXPECT_EQ(button.name(), std::to_string(i + 1));
     ASSERT_GE(button.childCount(), 5);
     EXPECT_EQ(button.child(0).getComponent<engine::Text>()->text, std::to_string(i + 1));
     EXPECT_FALSE(c.LevelButtons[i]->interactable) << "nothing to play before a mode is chosen";
   }
+}
+
+// Each mode's grid holds exactly its levels, every one on screen inside the
+// grid's plate, clear of the others, and pressed where it is drawn.
+TEST_F(LevelSelectionSceneTest, EachModesGridShowsItsLevelsWhereTheyCanBePressed) {
+  settings.PlayableLevels = {6, 13, 30, 1};
+  for (CurrentMode mode : {CurrentMode::CarrerMode, CurrentMode::CargoMode,
+                           CurrentMode::ParkingMode, CurrentMode::Stunt}) {
+    *SaveData::Instance->unlockedLevel(mode) = 31;  // every level done
+  }
+  ASSERT_NO_FATAL_FAILURE(enter());
+  const engine::Rect title =
+      engine->find("Canvas/LevelsTitle")->getComponent<engine::RectTransform>()->screenRect();
+  const engine::Rect entry =
+      engine->find("Canvas/DrawLine")->getComponent<engine::RectTransform>()->screenRect();
+  for (const menus::ModeCard& card : menus::kModeCards) {
+    if (card.mode == CurrentMode::OpenWorld) continue;
+    SCOPED_TRACE(toString(card.mode));
+    selection().ModeSelect(card.cardNumber);
+    frames(1);
+    // The plate fits the mode's rows, between its title and the draw-line entry.
+    const engine::Rect plate =
+        engine->find("Canvas/LevelsPanel")->getComponent<engine::RectTransform>()->screenRect();
+    EXPECT_GE(title.min.y, plate.max().y);
+    EXPECT_GE(plate.min.y, entry.max().y + 8) << "clear of the draw-line entry";
+    const int count = selection().playableLevels(card.mode);
+    std::vector<engine::Rect> drawn;
+    for (int i = 0; i < 30; ++i) {
+      engine::Button& level = *selection().LevelButtons[i];
+      ASSERT_EQ(level.gameObject().activeInHierarchy(), i < count) << "level " << i + 1;
+      if (i >= count) continue;
+      const engine::Rect rect =
+          level.gameObject().getComponent<engine::RectTransform>()->screenRect();
+      EXPECT_TRUE(plate.contains(rect.min) && plate.contains(rect.max() - engine::Vec2{1, 1}))
+          << "level " << i + 1 << " outside the grid";
+      for (const engine::Rect& other : drawn) {
+        const bool apart = rect.min.x >= other.max().x || other.min.x >= rect.max().x ||
+                           rect.min.y >= other.max().y || other.min.y >= rect.max().y;
+        EXPECT_TRUE(apart) << "level " << i + 1 << " on another";
+      }
+      drawn.push_back(rect);
+      EXPECT_EQ(engine::buttonAt(*engine, rect.center()), &level) << "level " << i + 1;
+    }
+    // Rows of ten from the top left: level 11 under level 1.
+    if (count > 10) {
+      const auto at = [&](int level) {
+        return selection()
+            .LevelButtons[level - 1]
+            ->gameObject()
+            .getComponent<engine::RectTransform>()
+            ->screenRect()
+            .center();
+      };
+      EXPECT_FLOAT_EQ(at(11).x, at(1).x);
+      EXPECT_LT(at(11).y, at(1).y);
+    }
+  }
+  selection().ModeSelect(2);  // parking's thirty again, after stunt's one
+  frames(1);
+  ASSERT_TRUE(tap(*selection().LevelButtons[29]));
+  EXPECT_EQ(GameManager::Instance().currentmode, CurrentMode::ParkingMode);
+  EXPECT_EQ(GameManager::Instance().CurrentLevel, 30);
 }
 
 TEST_F(LevelSelectionSceneTest, ANewPlayerFindsCareerAndTheOpenWorldOpen) {
@@ -296,11 +369,16 @@ TEST_F(LevelSelectionSceneTest, TheRemoteOrderIsWhereTheCardsAreDrawn) {
 }
 
 TEST_F(LevelSelectionSceneTest, ABadLevelCountIsRefused) {
-  settings.PlayableLevels = 0;
+  settings.PlayableLevels = {0, 31, -2, 30};
   ASSERT_NO_FATAL_FAILURE(enter());
-  EXPECT_TRUE(logs.contains("'PlayableLevels' must be 1..30", engine::LogLevel::Error));
-  EXPECT_EQ(selection().PlayableLevels, 6);
-  EXPECT_EQ(selection().LevelButtons.size(), 6u);
+  EXPECT_TRUE(logs.contains("'PlayableLevels' of CargoMode must be 0..30, not 31; using 30",
+                            engine::LogLevel::Error));
+  EXPECT_TRUE(logs.contains("'PlayableLevels' of ParkingMode must be 0..30, not -2; using 0",
+                            engine::LogLevel::Error));
+  EXPECT_FALSE(logs.contains("of CarrerMode", engine::LogLevel::Error)) << "no levels is no fault";
+  const menus::VKT_LevelSelection::LevelsPerMode kept{0, 30, 0, 30};
+  EXPECT_EQ(selection().PlayableLevels, kept);
+  EXPECT_EQ(selection().LevelButtons.size(), 30u);
 }
 
 }  // namespace
