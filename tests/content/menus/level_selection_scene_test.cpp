@@ -106,13 +106,10 @@ TEST_F(LevelSelectionSceneTest, TheGridOffersTheDesignedLevels) {
                            CurrentMode::ParkingMode, CurrentMode::Stunt}) {
     EXPECT_EQ(c.playableLevels(mode), kLevelsPerMode) << toString(mode);
   }
-  // Levels past the designed ones are practice tracks, not offered here.
+  // The last level offered is a designed one, not a practice track.
   for (CurrentMode mode :
        {CurrentMode::CarrerMode, CurrentMode::CargoMode, CurrentMode::ParkingMode}) {
-    const int count = c.playableLevels(mode);
-    ASSERT_GE(count, 6) << toString(mode);
-    EXPECT_FALSE(loadLevel(assets, mode, count).placeholder) << toString(mode);
-    if (count < kLevelsPerMode) EXPECT_TRUE(loadLevel(assets, mode, count + 1).placeholder);
+    EXPECT_FALSE(loadLevel(assets, mode, c.playableLevels(mode)).placeholder) << toString(mode);
   }
   EXPECT_TRUE(c.LevelsPanel->activeInHierarchy()) << "collected in the first frame";
   ASSERT_EQ(c.LevelButtons.size(), 30u) << "as many buttons as the mode with the most levels";
