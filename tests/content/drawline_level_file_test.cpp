@@ -22,6 +22,7 @@ struct BadFile {
   const char* logged;  // a fragment of the error or warning line
   std::function<void(const DrawLineLevelSpec&)> check;
 };
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class DrawLineLevelFileTest : public ::testing::TestWithParam<BadFile> {};
 

@@ -73,6 +73,7 @@ struct WrongStroke {
   std::vector<engine::Vec2> stroke;
   Outcome outcome;  // what the level comes to within the time
 };
+void PrintTo(const WrongStroke& c, std::ostream* os) { *os << c.name; }
 
 class DrawLineWrongStrokeTest : public ::testing::TestWithParam<WrongStroke> {};
 

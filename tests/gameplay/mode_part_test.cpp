@@ -16,6 +16,7 @@ struct ModeCase {
   int levelTwoScene;  // build position of level 2's scene, -1 without level scenes
   bool timed;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << toString(c.mode); }
 
 class ModeParts : public ::testing::TestWithParam<ModeCase> {};
 

@@ -315,6 +315,7 @@ struct WaterCase {
   CurrentMode mode;
   bool loses;
 };
+void PrintTo(const WaterCase& c, std::ostream* os) { *os << toString(c.mode); }
 
 class DeepWaterTest : public TriggerKindsTest, public ::testing::WithParamInterface<WaterCase> {};
 

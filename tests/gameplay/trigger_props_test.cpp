@@ -6,6 +6,10 @@
 #include "gameplay/trigger_fixture.h"
 
 namespace game {
+
+// Cases on a mode print the mode's name.
+inline void PrintTo(CurrentMode mode, std::ostream* os) { *os << toString(mode); }
+
 namespace {
 
 using engine::Vec3;

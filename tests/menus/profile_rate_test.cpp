@@ -190,6 +190,7 @@ struct ReviewCase {
   const char* logged;  // "" when the flow succeeds
   int launches;
 };
+void PrintTo(const ReviewCase& c, std::ostream* os) { *os << c.name; }
 
 class FiveStarsTest : public RateUsTest, public ::testing::WithParamInterface<ReviewCase> {};
 

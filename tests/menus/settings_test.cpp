@@ -60,6 +60,7 @@ struct MemoryCase {
   int level;
   DevicesInfo device;
 };
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.memoryMb << " MB"; }
 
 class QualityForMemoryTest : public SettingsTest,
                              public ::testing::WithParamInterface<MemoryCase> {};

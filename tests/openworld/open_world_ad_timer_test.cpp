@@ -22,6 +22,9 @@ struct AdTimerCase {
   double seconds;     // of play
   float lapsedAfter;  // AdLapsedTime then
 };
+void PrintTo(const AdTimerCase& c, std::ostream* os) {
+  *os << c.seconds << " s of play, the in-game ad " << (c.flag ? "on" : "off");
+}
 
 class OpenWorldAdTimerTest : public ::testing::TestWithParam<AdTimerCase> {
  protected:
@@ -50,9 +53,13 @@ TEST_P(OpenWorldAdTimerTest, TheClockCountsPhysicsStepsAndStartsOverAtThePeriod)
 
 INSTANTIATE_TEST_SUITE_P(Periods, OpenWorldAdTimerTest,
                          ::testing::Values(AdTimerCase{true, 59.9, 59.9},
-                                           AdTimerCase{true, 60.5, 0.5},
-                                           AdTimerCase{true, 130, 10},
-                                           AdTimerCase{false, 130, 130}));
+                                           AdTimerCase{true, 60.5, 0.5}, AdTimerCase{true, 130, 10},
+                                           AdTimerCase{false, 130, 130}),
+                         [](const auto& info) {
+                           return std::string(info.param.flag ? "On" : "Off") + "After" +
+                                  std::to_string(static_cast<int>(info.param.seconds * 10)) +
+                                  "Tenths";
+                         });
 
 }  // namespace
 }  // namespace game

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "engine/physics/collider.h"
 #include "openworld/car_handler.h"
 #include "openworld/open_world_fixture.h"
@@ -41,6 +44,7 @@ struct FuelCase {
   bool warning;
   bool empty;
 };
+void PrintTo(const FuelCase& c, std::ostream* os) { *os << c.percent << " % of the tank"; }
 
 class FuelMonitorTest : public OpenWorldTest, public ::testing::WithParamInterface<FuelCase> {};
 
@@ -59,7 +63,12 @@ TEST_P(FuelMonitorTest, ThePanelsFollowTheTankLevel) {
 INSTANTIATE_TEST_SUITE_P(Levels, FuelMonitorTest,
                          ::testing::Values(FuelCase{30, false, false}, FuelCase{29.9f, true, false},
                                            FuelCase{5, true, false}, FuelCase{4, false, false},
-                                           FuelCase{0.5f, false, true}));
+                                           FuelCase{0.5f, false, true}),
+                         [](const auto& info) {
+                           return "TankAt" +
+                                  std::to_string(static_cast<int>(info.param.percent * 10)) +
+                                  "Permille";
+                         });
 
 TEST_F(OpenWorldTest, AnEmptyTankIsOfferedOnceAndARefillOffersItAgainNextTime) {
   run.drive().fuelConsumptionRate = 0;
@@ -93,6 +102,7 @@ struct RefillCase {
   int paidPrices;
   bool rewardedPanel, noCash;
 };
+void PrintTo(const RefillCase& c, std::ostream* os) { *os << c.name; }
 
 class RefillTest : public OpenWorldTest, public ::testing::WithParamInterface<RefillCase> {};
 
@@ -115,15 +125,25 @@ TEST_P(RefillTest, TheRefillCostsWhatItShouldAndNeverMoreThanTheBalance) {
 using M = OpenWorld_GameplayManager;
 INSTANTIATE_TEST_SUITE_P(
     Prices, RefillTest,
-    ::testing::Values(RefillCase{"station, exactly the price", 0, 1, &M::RefillFuelForCash, false, 0,
-                                 true, false},
+    ::testing::Values(RefillCase{"station, exactly the price", 0, 1, &M::RefillFuelForCash, false,
+                                 0, true, false},
                       RefillCase{"station, one coin more", 1, 1, &M::RefillFuelForCash, true, 1,
                                  false, false},
                       RefillCase{"triple, exactly three prices", 0, 3, &M::RefillFuelForExtraCash,
                                  false, 0, false, true},
                       RefillCase{"triple, one coin more", 1, 3, &M::RefillFuelForExtraCash, true, 3,
                                  false, false}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) {
+      // "station, one coin more" -> "StationOneCoinMore"
+      std::string name;
+      bool wordStart = true;
+      for (const char ch : std::string(info.param.name)) {
+        const bool letter = std::isalnum(static_cast<unsigned char>(ch)) != 0;
+        if (letter) name += wordStart ? static_cast<char>(std::toupper(ch)) : ch;
+        wordStart = !letter;
+      }
+      return name;
+    });
 
 TEST_F(OpenWorldTest, TheFuelStationOffersTheRefillAndItFillsTheTank) {
   SaveData::Instance->Coins = 1000;
@@ -190,6 +210,9 @@ struct TimerEndCase {
   bool failedBefore;
   bool completes, fails;
 };
+void PrintTo(const TimerEndCase& c, std::ostream* os) {
+  *os << toString(c.kind) << (c.failedBefore ? " after a fail" : "");
+}
 
 class TimerEndTest : public OpenWorldTest, public ::testing::WithParamInterface<TimerEndCase> {};
 

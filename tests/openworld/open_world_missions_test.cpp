@@ -20,10 +20,13 @@ struct MissionCase {
   OpenWorldMissionType kind;
   bool jumps;  // it has jump ramps
 };
+void PrintTo(const MissionCase& c, std::ostream* os) { *os << c.name; }
 
+// Read when the tests are listed, in every test process: only the map's file,
+// not the whole of the game's content.
 std::vector<MissionCase> mapMissions() {
-  const content::OpenWorldSpec& world =
-      content::GameplayContent::get(content::assetsDir()).openWorld();
+  const content::OpenWorldSpec world =
+      content::loadOpenWorldFile(content::openWorldFile(content::assetsDir()));
   std::vector<MissionCase> cases;
   for (const auto& m : world.missions) {
     const bool jumps = std::any_of(m.content.props.begin(), m.content.props.end(),

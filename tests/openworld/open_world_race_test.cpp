@@ -20,6 +20,7 @@ struct RaceCase {
   float cruiseSpeed;  // km/h the player's autopilot drives at
   bool wins;
 };
+void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.name; }
 
 class OpenWorldRaceTest : public ::testing::TestWithParam<RaceCase> {};
 

@@ -20,6 +20,7 @@ struct SumCase {
   std::int64_t amount;
   int sum;
 };
+void PrintTo(const SumCase& c, std::ostream* os) { *os << c.name; }
 
 class CoinSums : public ::testing::TestWithParam<SumCase> {};
 

@@ -30,6 +30,14 @@
 #include "engine/ui.h"
 #include "desktop/window/gl_context.h"
 
+namespace engine {
+// Cases on a primitive print its name.
+inline void PrintTo(PrimitiveShape shape, std::ostream* os) {
+  static const char* const names[] = {"box", "cylinder", "sphere", "ramp", "plane"};
+  *os << names[static_cast<int>(shape)];
+}
+}  // namespace engine
+
 namespace {
 
 using desktop::SceneRenderer;
@@ -1184,8 +1192,7 @@ TEST_P(SceneMeshes, PrimitivesAreWoundOutwardsAndFitTheUnitCube) {
 }
 
 std::string shapeName(const testing::TestParamInfo<PrimitiveShape>& info) {
-  static const char* const names[] = {"box", "cylinder", "sphere", "ramp", "plane"};
-  return names[static_cast<int>(info.param)];
+  return testing::PrintToString(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scene, SceneMeshes, testing::ValuesIn(kShapes), shapeName);
@@ -1235,6 +1242,7 @@ struct ChunkCase {
   std::size_t maxTriangles;
   std::size_t chunks;  // at least
 };
+void PrintTo(const ChunkCase& c, std::ostream* os) { *os << c.name; }
 
 class MeshChunks : public testing::TestWithParam<ChunkCase> {};
 
