@@ -62,4 +62,16 @@ void makeScreenFader(engine::Scene& scene, float seconds) {
   fader.fadeInOnStartDuration = seconds;
 }
 
+engine::GameObject& makeShape(engine::GameObject& parent, std::string name,
+                              engine::PrimitiveShape kind, engine::Vec3 size, engine::Vec3 position,
+                              engine::Color color, bool unlit) {
+  engine::GameObject& object = parent.createChild(name);
+  object.transform().setLocalPosition(position);
+  auto& look = object.addComponent<engine::MeshRenderer>();
+  look.shape = kind;
+  look.size = size;
+  look.material = {std::move(name), color, unlit};
+  return object;
+}
+
 }  // namespace content

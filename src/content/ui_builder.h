@@ -1,10 +1,14 @@
 #pragma once
 // Small helpers that scene builders use to lay out interface objects in the
-// 1920x1080 reference screen (positions are centre offsets from the parent).
+// 1920x1080 reference screen (positions are centre offsets from the parent),
+// and plain shapes of scenery.
 
 #include <string>
 
+#include "engine/color.h"
 #include "engine/game_object.h"
+#include "engine/math.h"
+#include "engine/render.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 
@@ -27,5 +31,11 @@ engine::Button& makeButton(engine::GameObject& parent, std::string name, std::st
 // A canvas over everything with a black full-screen image and the UIFader
 // that uncovers the scene over `seconds` of game time when it starts.
 void makeScreenFader(engine::Scene& scene, float seconds = 0.5f);
+
+// A child drawn as a primitive of `size` metres at `position` (local), in a
+// material named after it.
+engine::GameObject& makeShape(engine::GameObject& parent, std::string name,
+                              engine::PrimitiveShape kind, engine::Vec3 size, engine::Vec3 position,
+                              engine::Color color, bool unlit = false);
 
 }  // namespace content

@@ -112,25 +112,14 @@ engine::Image& statRow(GameObject& stats, std::string name, std::string caption,
   return fill;
 }
 
-GameObject& shape(GameObject& parent, std::string name, PrimitiveShape kind, Vec3 size,
-                  Vec3 position, Color color, bool unlit = false) {
-  GameObject& object = parent.createChild(name);
-  object.transform().setLocalPosition(position);
-  auto& look = object.addComponent<engine::MeshRenderer>();
-  look.shape = kind;
-  look.size = size;
-  look.material = {std::move(name), color, unlit};
-  return object;
-}
-
 // A ring of small pieces round the turntable that bursts outwards.
 GameObject& burst(GameObject& parent, std::string name, Color color, int pieces, float radius) {
   GameObject& effect = parent.createChild(std::move(name));
   for (int i = 0; i < pieces; ++i) {
     const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(pieces);
     const float lift = 0.4f + 0.5f * static_cast<float>(i % 3);
-    shape(effect, "Puff", PrimitiveShape::Sphere, {0.7f, 0.5f, 0.7f},
-          {radius * std::cos(angle), lift, radius * std::sin(angle)}, color, true);
+    makeShape(effect, "Puff", PrimitiveShape::Sphere, {0.7f, 0.5f, 0.7f},
+              {radius * std::cos(angle), lift, radius * std::sin(angle)}, color, true);
   }
   effect.addComponent<ShowroomBurst>();
   effect.setActive(false);
@@ -152,26 +141,26 @@ GameObject& buildShowroom(engine::Scene& scene, menus::VKT_PlayerSelection& sele
   scene.engine().renderSettings() = sky;
 
   GameObject& showroom = scene.createObject("Showroom");
-  shape(showroom, "Floor", PrimitiveShape::Box, {60, 0.2f, 60}, {0, -0.1f, 0},
-        {0.14f, 0.15f, 0.18f, 1});
+  makeShape(showroom, "Floor", PrimitiveShape::Box, {60, 0.2f, 60}, {0, -0.1f, 0},
+            {0.14f, 0.15f, 0.18f, 1});
   GameObject& walls = showroom.createChild("BG1");
-  shape(walls, "BackWall", PrimitiveShape::Box, {40, 12, 0.4f}, {0, 6, 14},
-        {0.20f, 0.22f, 0.28f, 1});
-  shape(walls, "LeftWall", PrimitiveShape::Box, {0.4f, 12, 30}, {-16, 6, 0},
-        {0.18f, 0.20f, 0.25f, 1});
-  shape(walls, "RightWall", PrimitiveShape::Box, {0.4f, 12, 30}, {16, 6, 0},
-        {0.18f, 0.20f, 0.25f, 1});
+  makeShape(walls, "BackWall", PrimitiveShape::Box, {40, 12, 0.4f}, {0, 6, 14},
+            {0.20f, 0.22f, 0.28f, 1});
+  makeShape(walls, "LeftWall", PrimitiveShape::Box, {0.4f, 12, 30}, {-16, 6, 0},
+            {0.18f, 0.20f, 0.25f, 1});
+  makeShape(walls, "RightWall", PrimitiveShape::Box, {0.4f, 12, 30}, {16, 6, 0},
+            {0.18f, 0.20f, 0.25f, 1});
   for (int i = 0; i < 5; ++i) {
-    shape(walls, "LightStrip", PrimitiveShape::Box, {5, 0.15f, 0.1f},
-          {-12.0f + 6.0f * static_cast<float>(i), 7.5f, 13.7f}, {0.95f, 0.75f, 0.3f, 1}, true);
+    makeShape(walls, "LightStrip", PrimitiveShape::Box, {5, 0.15f, 0.1f},
+              {-12.0f + 6.0f * static_cast<float>(i), 7.5f, 13.7f}, {0.95f, 0.75f, 0.3f, 1}, true);
   }
   selection.BG1 = &walls;
 
   GameObject& turntable = showroom.createChild("Turntable");
-  shape(turntable, "Plate", PrimitiveShape::Cylinder, {8, 0.25f, 8}, {0, 0.125f, 0},
-        {0.30f, 0.32f, 0.36f, 1});
-  shape(turntable, "Rim", PrimitiveShape::Cylinder, {8.4f, 0.12f, 8.4f}, {0, 0.06f, 0},
-        {0.95f, 0.65f, 0.15f, 1}, true);
+  makeShape(turntable, "Plate", PrimitiveShape::Cylinder, {8, 0.25f, 8}, {0, 0.125f, 0},
+            {0.30f, 0.32f, 0.36f, 1});
+  makeShape(turntable, "Rim", PrimitiveShape::Cylinder, {8.4f, 0.12f, 8.4f}, {0, 0.06f, 0},
+            {0.95f, 0.65f, 0.15f, 1}, true);
   turntable.addComponent<Turntable>();
   GameObject& vehicles = turntable.createChild("Vehicles");
   vehicles.transform().setLocalPosition({0, 0.25f, 0});

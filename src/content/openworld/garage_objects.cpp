@@ -27,17 +27,6 @@ namespace style = menu_style;
 constexpr int kGarageCanvasOrder = 150;
 constexpr int kGarageLoadingOrder = 160;
 
-GameObject& shape(GameObject& parent, std::string name, PrimitiveShape kind, Vec3 size,
-                  Vec3 position, Color color, bool unlit = false) {
-  GameObject& object = parent.createChild(name);
-  object.transform().setLocalPosition(position);
-  auto& look = object.addComponent<engine::MeshRenderer>();
-  look.shape = kind;
-  look.size = size;
-  look.material = {std::move(name), color, unlit};
-  return object;
-}
-
 void buildOffer(engine::Scene& scene, game::VKT_GameController& controller,
                 const std::vector<kits::VehicleDefinition>& vehicles) {
   auto& offer = scene.createObject("RandomCarManager").addComponent<game::RandomCarManager>();
@@ -65,24 +54,25 @@ GameObject& buildRoom(GameObject& garage, GarageShowroom& showroom,
                       const std::vector<kits::VehicleDefinition>& vehicles) {
   GameObject& room = garage.createChild("GarageRoom");
   room.transform().setPosition(kGarageRoomPosition);
-  shape(room, "Floor", PrimitiveShape::Box, {40, 0.2f, 40}, {0, -0.1f, 0},
-        {0.22f, 0.23f, 0.26f, 1});
-  shape(room, "BackWall", PrimitiveShape::Box, {40, 12, 0.4f}, {0, 6, 12},
-        {0.16f, 0.18f, 0.22f, 1});
-  shape(room, "LeftWall", PrimitiveShape::Box, {0.4f, 12, 30}, {-14, 6, 0},
-        {0.18f, 0.2f, 0.24f, 1});
-  shape(room, "RightWall", PrimitiveShape::Box, {0.4f, 12, 30}, {14, 6, 0},
-        {0.18f, 0.2f, 0.24f, 1});
-  shape(room, "Ceiling", PrimitiveShape::Box, {40, 0.4f, 40}, {0, 9, 0}, {0.12f, 0.13f, 0.16f, 1});
+  makeShape(room, "Floor", PrimitiveShape::Box, {40, 0.2f, 40}, {0, -0.1f, 0},
+            {0.22f, 0.23f, 0.26f, 1});
+  makeShape(room, "BackWall", PrimitiveShape::Box, {40, 12, 0.4f}, {0, 6, 12},
+            {0.16f, 0.18f, 0.22f, 1});
+  makeShape(room, "LeftWall", PrimitiveShape::Box, {0.4f, 12, 30}, {-14, 6, 0},
+            {0.18f, 0.2f, 0.24f, 1});
+  makeShape(room, "RightWall", PrimitiveShape::Box, {0.4f, 12, 30}, {14, 6, 0},
+            {0.18f, 0.2f, 0.24f, 1});
+  makeShape(room, "Ceiling", PrimitiveShape::Box, {40, 0.4f, 40}, {0, 9, 0},
+            {0.12f, 0.13f, 0.16f, 1});
   for (int i = 0; i < 4; ++i) {
-    shape(room, "LightStrip", PrimitiveShape::Box, {5, 0.15f, 0.1f},
-          {-9.0f + 6.0f * static_cast<float>(i), 7.5f, 11.7f}, {0.95f, 0.75f, 0.3f, 1}, true);
+    makeShape(room, "LightStrip", PrimitiveShape::Box, {5, 0.15f, 0.1f},
+              {-9.0f + 6.0f * static_cast<float>(i), 7.5f, 11.7f}, {0.95f, 0.75f, 0.3f, 1}, true);
   }
   GameObject& turntable = room.createChild("Turntable");
-  shape(turntable, "Plate", PrimitiveShape::Cylinder, {8, 0.2f, 8}, {0, 0.1f, 0},
-        {0.30f, 0.32f, 0.36f, 1});
-  shape(turntable, "Rim", PrimitiveShape::Cylinder, {8.4f, 0.1f, 8.4f}, {0, 0.05f, 0},
-        {0.98f, 0.72f, 0.12f, 1}, true);
+  makeShape(turntable, "Plate", PrimitiveShape::Cylinder, {8, 0.2f, 8}, {0, 0.1f, 0},
+            {0.30f, 0.32f, 0.36f, 1});
+  makeShape(turntable, "Rim", PrimitiveShape::Cylinder, {8.4f, 0.1f, 8.4f}, {0, 0.05f, 0},
+            {0.98f, 0.72f, 0.12f, 1}, true);
   for (std::size_t i = 0; i < vehicles.size(); ++i) {
     GameObject& model =
         buildShowroomVehicle(turntable, vehicles[i].name, vehicles[i], static_cast<int>(i));
