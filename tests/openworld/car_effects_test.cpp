@@ -3,41 +3,22 @@
 // effect shows, a crash shows one hit effect for a second of real time, and
 // the vehicle's sounds can be switched as a whole.
 
-#include <memory>
-
-#include "gameplay/trigger_fixture.h"
-#include "gameplay/vehicle_extras.h"
 #include "openworld/car_handler.h"
+#include "openworld/gameplay_car_fixture.h"
 
 namespace game {
 namespace {
 
 using engine::Vec3;
 
-class CarEffectsTest : public trigger_test::TriggerTest {
+class CarEffectsTest : public test::GameplayCarTest {
  protected:
-  CarEffectsTest() {
-    makeGround();
-    template_ = kits::createVehicleTemplate(kits::builtInVehicle(0), kits::VehicleMode::Road);
-    addGameplayParts(*template_);
-    car_ = &engine.instantiate(*template_, kAway, engine::Quat::identity());
-    level->player = car_;
-    run(1.0);
-  }
-  ~CarEffectsTest() override {
-    if (car_) engine.destroy(*car_);
-    engine.tick(0.02);
-  }
-
   CarHandler& handler() { return *car_->getComponent<CarHandler>(); }
   int hitsShown() {
     int shown = 0;
     for (const auto& hit : handler().hitingParticles) shown += hit->activeSelf() ? 1 : 0;
     return shown;
   }
-
-  std::unique_ptr<engine::GameObject> template_;
-  engine::GameObject* car_ = nullptr;
 };
 
 TEST_F(CarEffectsTest, TheTemplateHandsItsEffectsToTheHandler) {

@@ -3,12 +3,9 @@
 // time scale, the chase camera handing over and back, the vehicle held level
 // in flight, and the camera closing on its anchor while it looks at the car.
 
-#include <memory>
-
 #include "engine/physics/rigidbody.h"
-#include "gameplay/trigger_fixture.h"
-#include "gameplay/vehicle_extras.h"
 #include "openworld/car_cam_change_angle.h"
+#include "openworld/gameplay_car_fixture.h"
 #include "openworld/open_world_fixture.h"
 
 namespace game {
@@ -17,21 +14,9 @@ namespace {
 using engine::RigidbodyConstraints;
 using engine::Vec3;
 
-class JumpCameraTest : public trigger_test::TriggerTest {
+class JumpCameraTest : public test::GameplayCarTest {
  protected:
-  JumpCameraTest() {
-    makeGround();
-    template_ = kits::createVehicleTemplate(kits::builtInVehicle(0), kits::VehicleMode::Road);
-    addGameplayParts(*template_);
-    car_ = &engine.instantiate(*template_, kAway, engine::Quat::identity());
-    level->player = car_;
-    run(1.0);
-  }
-  ~JumpCameraTest() override {
-    engine.setTimeScale(1);
-    if (car_) engine.destroy(*car_);
-    engine.tick(0.02);
-  }
+  ~JumpCameraTest() override { engine.setTimeScale(1); }
 
   // A zone tagged `tag` at `at`; a spin-roll zone gets its anchor as first child.
   engine::GameObject& zone(const char* tag, Vec3 at) {
@@ -55,9 +40,6 @@ class JumpCameraTest : public trigger_test::TriggerTest {
     const Vec3 toCar = (car_->transform().position() - camera().position()).normalized();
     return Vec3::dot(camera().rotation() * Vec3{0, 0, 1}, toCar) > 0.999f;
   }
-
-  std::unique_ptr<engine::GameObject> template_;
-  engine::GameObject* car_ = nullptr;
 };
 
 TEST_F(JumpCameraTest, AJumpSlowsTheGameHoldsTheCarLevelAndFilmsItFromItsAnchor) {
