@@ -78,7 +78,6 @@ bool WorldImpl::Filter::needBroadphaseCollision(btBroadphaseProxy* proxy0,
 }
 
 WorldImpl::WorldImpl(Engine& engine) : engine_(engine) {
-  layerMatrix_.fill(~0u);
   world_.setGravity(btVector3(0, -9.81f, 0));
   // Friction along both directions of a contact's plane: with one only, a
   // resting body is held along one fixed axis and creeps along the other

@@ -106,7 +106,6 @@ WorldImpl::WorldImpl(Engine& engine) : engine_(engine), world_(b2Vec2(0, -9.81f)
   // Bodies never sleep: a car parked until the line is drawn must answer its
   // motor at once, and replays stay exact either way.
   world_.SetAllowSleeping(false);
-  layerMatrix_.fill(0xffffffffu);
 }
 
 WorldImpl::~WorldImpl() {
@@ -126,17 +125,9 @@ void WorldImpl::setGravity(Vec2 gravity) {
 }
 
 void WorldImpl::setLayersCollide(int a, int b, bool collide) {
-  if (a < 0 || a > 31 || b < 0 || b > 31) {
+  if (!layerMatrix_.set(a, b, collide)) {
     log::warning("physics2d: layers are 0..31; the layer matrix is left as it was");
     return;
-  }
-  const std::uint32_t bitA = 1u << a, bitB = 1u << b;
-  if (collide) {
-    layerMatrix_[a] |= bitB;
-    layerMatrix_[b] |= bitA;
-  } else {
-    layerMatrix_[a] &= ~bitB;
-    layerMatrix_[b] &= ~bitA;
   }
   for (auto& record : colliders_) {
     for (b2Fixture* fixture : record->fixtures) fixture->Refilter();
@@ -144,8 +135,7 @@ void WorldImpl::setLayersCollide(int a, int b, bool collide) {
 }
 
 bool WorldImpl::layersCollide(int a, int b) const {
-  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-  return (layerMatrix_[a] >> b) & 1u;
+  return LayerMatrix::onMatrix(a, b) && layerMatrix_.meet(a, b);
 }
 
 // --- Bodies -----------------------------------------------------------------------

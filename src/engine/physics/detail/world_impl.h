@@ -26,6 +26,7 @@
 
 #include "engine/component.h"
 #include "engine/game_object.h"
+#include "engine/layer_matrix.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/physics/collider.h"
@@ -277,7 +278,7 @@ class WorldImpl {
   btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
   // Whether the two objects' layers meet (a body goes by its object's layer).
   bool layersMeet(const btCollisionObject& a, const btCollisionObject& b) const;
-  std::array<std::uint32_t, 32> layerMatrix_;  // bit b of row a: layers a and b meet
+  LayerMatrix layerMatrix_;
 
   struct Filter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0,

@@ -91,23 +91,13 @@ void WorldImpl::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& disp
 }
 
 void WorldImpl::setLayersCollide(int a, int b, bool collide) {
-  if (a < 0 || a > 31 || b < 0 || b > 31) {
+  if (!layerMatrix_.set(a, b, collide)) {
     log::warning("physics: layers are 0..31; the layer matrix is left as it was");
-    return;
-  }
-  const std::uint32_t bitA = 1u << a, bitB = 1u << b;
-  if (collide) {
-    layerMatrix_[a] |= bitB;
-    layerMatrix_[b] |= bitA;
-  } else {
-    layerMatrix_[a] &= ~bitB;
-    layerMatrix_[b] &= ~bitA;
   }
 }
 
 bool WorldImpl::layersCollide(int a, int b) const {
-  if (a < 0 || a > 31 || b < 0 || b > 31) return true;  // off the matrix: as every layer
-  return (layerMatrix_[a] >> b) & 1u;
+  return !LayerMatrix::onMatrix(a, b) || layerMatrix_.meet(a, b);  // off it: as every layer
 }
 
 bool WorldImpl::layersMeet(const btCollisionObject& a, const btCollisionObject& b) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/layer_matrix.h"
 #include "engine/object.h"
 #include "engine/physics2d/collider2d.h"
 #include "engine/physics2d/physics_world2d.h"
@@ -111,7 +112,7 @@ class WorldImpl : public b2ContactListener, public b2ContactFilter {
   std::vector<std::unique_ptr<BodyRecord>> bodies_;
   std::vector<std::unique_ptr<ColliderRecord>> colliders_;
   std::vector<std::unique_ptr<JointRecord>> joints_;
-  std::array<std::uint32_t, 32> layerMatrix_;
+  LayerMatrix layerMatrix_;
   std::vector<Event> events_;
 };
 
